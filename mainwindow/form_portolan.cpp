@@ -1,11 +1,17 @@
 #include "mainwindow/form_portolan.h"
 
 #include <iterator>
+#include <stdexcept>
 #include <utility>
+#include <variant>
 
+#include "forms/form_portolan.h"
+#include "mainwindow/columns.h"
 #include "mainwindow/prefetch.h"
 #include "mainwindow/row_compare.h"
+#include "mainwindow/settings.h"
 #include "mainwindow/texts.h"
+#include "snapshot/process_identity.h"
 
 namespace portolan {
 namespace {
@@ -13,37 +19,270 @@ namespace {
 constexpr std::string_view kLoopback = "127.0.0.1";
 constexpr std::string_view kSystemProcess = "System";
 constexpr std::string_view kIdleProcessId = "0";
-constexpr int kStartSortColumn = 1;  // the process name
+
+// The window's handlers by the names the form description gives them.
+using Notify = void (TFormPortolan::*)(ui::TComponent&);
+using Handler = std::variant<
+    Notify, void (TFormPortolan::*)(ui::TComponent&, bool&),
+    void (TFormPortolan::*)(ui::TComponent&, ui::TCloseAction&),
+    void (TFormPortolan::*)(ui::TTreeListBase&, ui::TTreeListNode*, int, ui::TTextType, std::string&),
+    void (TFormPortolan::*)(ui::TTreeListBase&, ui::TTreeListNode*, ui::TImageKind, int, bool&, int&),
+    void (TFormPortolan::*)(const ui::TTreeListBase&, const ui::TTreeListNode*, const ui::TTreeListNode*, int,
+                            int&),
+    void (TFormPortolan::*)(ui::TTreeHeader&, const ui::THeaderHitInfo&),
+    void (TFormPortolan::*)(ui::TTreeListBase&, ui::TCanvas&, ui::TTreeListNode*, int, const ui::TRect&),
+    void (TFormPortolan::*)(ui::TTreeListBase&, ui::TTreeListNode*, int, ui::TPoint, bool&, ui::TPopupMenu*&),
+    void (TFormPortolan::*)(ui::TTreeListBase&, int),
+    void (TFormPortolan::*)(ui::TTreeListBase&, ui::TTreeListNode*)>;
+
+struct NamedHandler {
+  std::string_view name;
+  Handler handler;
+};
+
+const NamedHandler kHandlers[] = {
+    {"FormCreate", &TFormPortolan::FormCreate},
+    {"FormCloseQuery", &TFormPortolan::FormCloseQuery},
+    {"FormClose", &TFormPortolan::FormClose},
+    {"CBShowLocalClick", &TFormPortolan::CBShowLocalClick},
+    {"CBAutoRefreshClick", &TFormPortolan::CBAutoRefreshClick},
+    {"CBAlwaysTopClick", &TFormPortolan::CBAlwaysTopClick},
+    {"CBShowInfoClick", &TFormPortolan::CBShowInfoClick},
+    {"BTNRefreshClick", &TFormPortolan::BTNRefreshClick},
+    {"Timer1Timer", &TFormPortolan::Timer1Timer},
+    {"BTNHelpClick", &TFormPortolan::BTNHelpClick},
+    {"BTNHomePageClick", &TFormPortolan::BTNHomePageClick},
+    {"RzURLLabel1Click", &TFormPortolan::RzURLLabel1Click},
+    {"VTSGetText", &TFormPortolan::VTSGetText},
+    {"VTSGetImageIndex", &TFormPortolan::VTSGetImageIndex},
+    {"VTSCompareNodes", &TFormPortolan::VTSCompareNodes},
+    {"VTSHeaderClick", &TFormPortolan::VTSHeaderClick},
+    {"VTSAfterCellPaint", &TFormPortolan::VTSAfterCellPaint},
+    {"VTSGetPopupMenu", &TFormPortolan::VTSGetPopupMenu},
+    {"VTSColumnClick", &TFormPortolan::VTSColumnClick},
+    {"VTSDblClick", &TFormPortolan::VTSDblClick},
+    {"VTSFreeNode", &TFormPortolan::VTSFreeNode},
+    {"NProcInfoClick", &TFormPortolan::NProcInfoClick},
+    {"NEndProcClick", &TFormPortolan::NEndProcClick},
+    {"BTNEndProClick", &TFormPortolan::BTNEndProClick},
+    {"NCopyClick", &TFormPortolan::NCopyClick},
+    {"NLocateClick", &TFormPortolan::NLocateClick},
+    {"NPropertyClick", &TFormPortolan::NPropertyClick},
+};
+
+std::string UpperAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - ('a' - 'A'));
+    }
+  }
+  return text;
+}
 
 }  // namespace
 
-TFormPortolan::TFormPortolan(EndpointSnapshot& snapshot)
-    : TFormPortolan(snapshot, std::make_unique<HashedEntryFinder>()) {}
-
-TFormPortolan::TFormPortolan(EndpointSnapshot& snapshot, std::unique_ptr<EntryFinder> finder)
-    : VTS(Create<ui::TTreeList<TMyRec>>()),
-      CBShowLocal(Create<ui::TCheckBox>(std::string(texts::kShowLocal), true)),
-      LabAppCount(Create<ui::TLabel>("0")),
-      LabNetCount(Create<ui::TLabel>("0")),
-      FDescSystem(texts::kDescSystem),
-      FDescIdle(texts::kDescIdle),
-      snapshot_(snapshot),
+TFormPortolan::TFormPortolan(const Desktop& desktop, std::unique_ptr<EntryFinder> finder)
+    : TForm(nullptr, forms::kFormPortolan.name),
+      desktop_(desktop),
       finder_(finder != nullptr ? std::move(finder) : std::make_unique<HashedEntryFinder>()) {
-  VTS.OnCompareNodes = [this](const ui::TTreeListBase& sender, const ui::TTreeListNode* node1,
-                              const ui::TTreeListNode* node2, int column, int& result) {
-    VTSCompareNodes(sender, node1, node2, column, result);
-  };
-  VTS.Header().SetSortColumn(kStartSortColumn);
-  VTS.Header().SetSortDirection(ui::TSortDirection::Ascending);
-  VTS.SetAutoSort(true);
+  LoadDescription();
 }
 
-void TFormPortolan::FormCreate() {
+// The components go before the window's fields and the base: the list's
+// rows are freed while the window can still answer for them.
+TFormPortolan::~TFormPortolan() { VTS.Clear(); }
+
+template <typename Result, typename... Args>
+void TFormPortolan::Bind(std::function<Result(Args...)>& event, std::string_view handler) {
+  if (handler.empty()) {
+    return;
+  }
+  using Member = Result (TFormPortolan::*)(Args...);
+  for (const NamedHandler& entry : kHandlers) {
+    if (const Member* member = std::get_if<Member>(&entry.handler); member != nullptr && entry.name == handler) {
+      event = [this, m = *member](Args... args) { return (this->*m)(std::forward<Args>(args)...); };
+      return;
+    }
+  }
+  throw std::logic_error("the main window has no handler " + std::string(handler) + " of that kind");
+}
+
+void TFormPortolan::LoadDescription() {
+  LoadForm(forms::kFormPortolan);
+  Bind(OnCreate, forms::kFormPortolan.onCreate);
+  Bind(OnCloseQuery, forms::kFormPortolan.onCloseQuery);
+  Bind(OnClose, forms::kFormPortolan.onClose);
+  for (const ui::TControlDesc& desc : forms::kFormPortolanControls) {
+    auto* control = dynamic_cast<ui::TControl*>(FindComponent(desc.name));
+    auto* parent = desc.parent.empty() ? this : dynamic_cast<ui::TControl*>(FindComponent(desc.parent));
+    if (control == nullptr || parent == nullptr) {
+      throw std::logic_error("the main window has no control " + std::string(desc.name));
+    }
+    control->SetParent(parent);
+    control->Load(desc);
+    Bind(control->OnClick, desc.onClick);
+  }
+
+  const ui::TTreeDesc& tree = forms::kVTS;
+  VTS.SetParent(this);
+  Bind(VTS.OnCompareNodes, tree.onCompareNodes);
+  VTS.LoadTree(tree);
+  VTS.Header().SetColumns(StartColumns());
+  Bind(VTS.OnGetText, tree.onGetText);
+  Bind(VTS.OnGetImageIndex, tree.onGetImageIndex);
+  Bind(VTS.OnHeaderClick, tree.onHeaderClick);
+  Bind(VTS.OnAfterCellPaint, tree.onAfterCellPaint);
+  Bind(VTS.OnGetPopupMenu, tree.onGetPopupMenu);
+  Bind(VTS.OnColumnClick, tree.onColumnClick);
+  Bind(VTS.OnDblClick, tree.onDblClick);
+  Bind(VTS.OnFreeNode, tree.onFreeNode);
+
+  for (const ui::TMenuItemDesc& desc : forms::kPmTreeItems) {
+    auto* item = dynamic_cast<ui::TMenuItem*>(FindComponent(desc.name));
+    if (item == nullptr) {
+      throw std::logic_error("the main window has no menu item " + std::string(desc.name));
+    }
+    item->Load(desc);
+    Bind(item->OnClick, desc.onClick);
+    PmTree.Add(*item);
+  }
+
+  Timer1.Load(forms::kTimer1);
+  Bind(Timer1.OnTimer, forms::kTimer1.onTimer);
+}
+
+// ---- The window ------------------------------------------------------------
+
+void TFormPortolan::FormCreate(ui::TComponent&) {
+  FHomePage = texts::kHomePage;
   FLoading = true;
+  FAppDir = desktop_.places.ProgramDirectory();
+  FSysDirUpper = UpperAscii(desktop_.places.SystemDirectory());
+  LoadSettings();
   VTS.Clear();
+  FIconList = &Create<TImageListEx>(desktop_.imageLists, desktop_.systemIcons);
+  VTS.SetStateImages(FIconList);
+  FMsgSystemProcess = texts::kMsgSystemProcess;
+  FSecurityLevelText = texts::kSecurityLevel;
+  FMsgConfirmExit = texts::kMsgConfirmExit;
+  FMsgCannotEnd = texts::kMsgCannotEnd;
+  FDescSystem = texts::kDescSystem;
+  FDescIdle = texts::kDescIdle;
+  FMsgConfirmSystemEnd = texts::kMsgConfirmSystemEnd;
+  EnableDebugPrivilege(desktop_.privilege);
   FillList();
   FLoading = false;
 }
+
+void TFormPortolan::FormCloseQuery(ui::TComponent&, bool& canClose) {
+  canClose = desktop_.messages.Ask(FMsgConfirmExit, true);
+}
+
+void TFormPortolan::FormClose(ui::TComponent&, ui::TCloseAction& action) { action = ui::TCloseAction::Free; }
+
+void TFormPortolan::LoadSettings() {
+  SettingsFile& file = desktop_.settings;
+  FShowLocal = ReadOption(file, kOptionKeys[0]);
+  FAutoRefresh = ReadOption(file, kOptionKeys[1]);
+  FAlwaysTop = ReadOption(file, kOptionKeys[2]);
+  FShowInfo = ReadOption(file, kOptionKeys[3]);
+  // Only what differs from the form runs a handler.
+  if (!FShowLocal) {
+    CBShowLocal.SetChecked(false);
+  }
+  if (FAutoRefresh) {
+    CBAutoRefresh.SetChecked(true);
+  }
+  if (!FAlwaysTop) {
+    CBAlwaysTop.SetChecked(false);
+  }
+  if (FShowInfo) {
+    CBShowInfo.SetChecked(true);
+  }
+}
+
+bool TFormPortolan::SaveSetting(std::int32_t tag) {
+  const OptionKey* option = FindOption(tag);
+  if (option == nullptr) {
+    return true;
+  }
+  const bool values[] = {FShowLocal, FAutoRefresh, FAlwaysTop, FShowInfo};
+  return WriteOption(desktop_.settings, *option, values[option - kOptionKeys.data()]);
+}
+
+void TFormPortolan::ReportUnsaved(bool saved) {
+  if (!saved && !FLoading) {
+    desktop_.messages.ShowMessage(std::string(texts::kUnableToWrite) + desktop_.settings.Path());
+  }
+}
+
+void TFormPortolan::CBShowLocalClick(ui::TComponent&) {
+  FShowLocal = CBShowLocal.Checked();
+  const bool saved = SaveSetting(CBShowLocal.Tag());
+  if (!FLoading) {
+    BTNRefresh.Click();
+  }
+  ReportUnsaved(saved);
+}
+
+void TFormPortolan::CBAutoRefreshClick(ui::TComponent&) {
+  FAutoRefresh = CBAutoRefresh.Checked();
+  const bool saved = SaveSetting(CBAutoRefresh.Tag());
+  Timer1.SetEnabled(CBAutoRefresh.Checked());
+  ReportUnsaved(saved);
+}
+
+void TFormPortolan::CBAlwaysTopClick(ui::TComponent&) {
+  FAlwaysTop = CBAlwaysTop.Checked();
+  const bool saved = SaveSetting(CBAlwaysTop.Tag());
+  SetStayOnTop(CBAlwaysTop.Checked());
+  ReportUnsaved(saved);
+}
+
+void TFormPortolan::CBShowInfoClick(ui::TComponent&) {
+  FShowInfo = CBShowInfo.Checked();
+  const bool saved = SaveSetting(CBShowInfo.Tag());
+  const ui::TColumnOptions options = kFileColumnOptions | (CBShowInfo.Checked() ? ui::coVisible : 0U);
+  VTS.BeginUpdate();
+  for (const Col column : kFileColumns) {
+    VTS.Header().SetColumnOptions(ColumnIndex(column), options);
+  }
+  VTS.EndUpdate();
+  ReportUnsaved(saved);
+}
+
+void TFormPortolan::BTNRefreshClick(ui::TComponent&) {
+  BTNRefresh.SetEnabled(false);
+  if (CBAutoRefresh.Checked()) {
+    Timer1.SetEnabled(false);
+  }
+  // Both come back on however the refresh ends; the timer's period then
+  // starts anew.
+  struct Restore {
+    TFormPortolan& form;
+    ~Restore() {
+      form.BTNRefresh.SetEnabled(true);
+      if (form.CBAutoRefresh.Checked()) {
+        form.Timer1.SetEnabled(true);
+      }
+    }
+  } restore{*this};
+  RefreshList();
+}
+
+void TFormPortolan::Timer1Timer(ui::TComponent&) { BTNRefresh.Click(); }
+
+void TFormPortolan::BTNHelpClick(ui::TComponent&) {
+  desktop_.shell.OpenDocument(desktop_.places.ProgramDirectory() + desktop_.places.HelpFileName());
+}
+
+void TFormPortolan::BTNHomePageClick(ui::TComponent&) { desktop_.shell.OpenWebAddress(FHomePage); }
+
+void TFormPortolan::RzURLLabel1Click(ui::TComponent&) {
+  desktop_.shell.OpenWebAddress(std::string(texts::kMailScheme) + std::string(texts::kMailAddress));
+}
+
+// ---- The connection list ---------------------------------------------------
 
 std::string TFormPortolan::TcpStateName(std::int32_t state) {
   if (state >= 1 && state <= static_cast<std::int32_t>(std::size(texts::kTcpStates))) {
@@ -53,12 +292,14 @@ std::string TFormPortolan::TcpStateName(std::int32_t state) {
 }
 
 void TFormPortolan::FillList() {
-  snapshot_.GetTcpUdpTable();
+  EndpointSnapshot& snapshot = desktop_.snapshot;
+  snapshot.GetTcpUdpTable();
+  const ui::TTreeUpdate update(VTS);
   ProgramSet programs;
-  for (const File_Rec& entry : snapshot_.TcpTable) {
+  for (const File_Rec& entry : snapshot.TcpTable) {
     AddRow(entry, Protocol::Tcp, {}, programs);
   }
-  for (const File_Rec& entry : snapshot_.UdpTable) {
+  for (const File_Rec& entry : snapshot.UdpTable) {
     AddRow(entry, Protocol::Udp, {}, programs);
   }
   LabNetCount.SetCaption(std::to_string(VTS.TotalCount()));
@@ -70,16 +311,18 @@ void TFormPortolan::FillList() {
 }
 
 void TFormPortolan::RefreshList() {
-  snapshot_.GetTcpUdpTable();
+  EndpointSnapshot& snapshot = desktop_.snapshot;
+  snapshot.GetTcpUdpTable();
+  const ui::TTreeUpdate update(VTS);
   ProgramSet programs;
-  finder_->Reset(snapshot_.TcpTable, snapshot_.UdpTable);
+  finder_->Reset(snapshot.TcpTable, snapshot.UdpTable);
   MatchRows(programs);
-  for (const File_Rec& entry : snapshot_.TcpTable) {
+  for (const File_Rec& entry : snapshot.TcpTable) {
     if (entry.Mark != kMarkMatched) {
       AddRow(entry, Protocol::Tcp, kMarkAdded, programs);
     }
   }
-  for (const File_Rec& entry : snapshot_.UdpTable) {
+  for (const File_Rec& entry : snapshot.UdpTable) {
     if (entry.Mark != kMarkMatched) {
       AddRow(entry, Protocol::Udp, kMarkAdded, programs);
     }
@@ -211,13 +454,124 @@ void TFormPortolan::SelectFirstRow() {
 
 void TFormPortolan::SortByHeader() { VTS.Sort(VTS.Header().SortColumn(), VTS.Header().SortDirection()); }
 
+// ---- What the list asks ------------------------------------------------------
+
+void TFormPortolan::VTSGetText(ui::TTreeListBase&, ui::TTreeListNode* node, int column, ui::TTextType,
+                               std::string& cellText) {
+  cellText.clear();
+  const TMyRec* row = std::as_const(VTS).GetNodeData(node);
+  const ColumnInfo* info = FindColumn(column);
+  if (row == nullptr || info == nullptr) {
+    return;
+  }
+  switch (info->cell) {
+    case CellKind::Field:
+      cellText = row->*info->field;
+      break;
+    case CellKind::SecurityLevel:
+      cellText = FSecurityLevelText;
+      break;
+    case CellKind::Nothing:
+      break;
+  }
+}
+
+void TFormPortolan::VTSGetImageIndex(ui::TTreeListBase&, ui::TTreeListNode* node, ui::TImageKind, int column,
+                                     bool&, int& imageIndex) {
+  const TMyRec* row = std::as_const(VTS).GetNodeData(node);
+  if (row != nullptr && column == ColumnIndex(Col::Process) && FIconList != nullptr) {
+    imageIndex = FIconList->GetIconIndex(row->FilePath);
+  }
+}
+
 void TFormPortolan::VTSCompareNodes(const ui::TTreeListBase&, const ui::TTreeListNode* node1,
-                                    const ui::TTreeListNode* node2, int column, int& result) const {
+                                    const ui::TTreeListNode* node2, int column, int& result) {
   const TMyRec* a = VTS.GetNodeData(node1);
   const TMyRec* b = VTS.GetNodeData(node2);
   if (a != nullptr && b != nullptr) {
     CompareRows(*a, *b, column, result);
   }
 }
+
+// A click on a header sorts by its column, the other way round than the
+// sort before; the manage column does not sort.
+void TFormPortolan::VTSHeaderClick(ui::TTreeHeader& sender, const ui::THeaderHitInfo& hitInfo) {
+  if (FindColumn(hitInfo.Column) == nullptr || hitInfo.Column == ColumnIndex(Col::Manage)) {
+    return;
+  }
+  sender.SetSortColumn(hitInfo.Column);
+  sender.SetSortDirection(sender.SortDirection() == ui::TSortDirection::Ascending ? ui::TSortDirection::Descending
+                                                                                  : ui::TSortDirection::Ascending);
+}
+
+void TFormPortolan::VTSAfterCellPaint(ui::TTreeListBase&, ui::TCanvas& targetCanvas, ui::TTreeListNode* node,
+                                      int column, const ui::TRect& cellRect) {
+  if (node != nullptr && column == ColumnIndex(Col::Manage)) {
+    targetCanvas.Draw(cellRect.Left + 12, cellRect.Top + 3, Image1.Picture());
+  }
+}
+
+void TFormPortolan::VTSGetPopupMenu(ui::TTreeListBase&, ui::TTreeListNode* node, int, ui::TPoint, bool&,
+                                    ui::TPopupMenu*& popupMenu) {
+  popupMenu = nullptr;
+  const TMyRec* row = std::as_const(VTS).GetNodeData(node);
+  if (row == nullptr) {
+    return;
+  }
+  SetPathCommands(*row);
+  popupMenu = &PmTree;
+}
+
+void TFormPortolan::VTSColumnClick(ui::TTreeListBase&, int column) {
+  const TMyRec* row = FocusedRow();
+  if (column != ColumnIndex(Col::Manage) || row == nullptr) {
+    return;
+  }
+  SetPathCommands(*row);
+  PmTree.Popup();
+}
+
+// The details of the row double-clicked, which the first click focused.
+void TFormPortolan::VTSDblClick(ui::TComponent&) {
+  if (const TMyRec* row = FocusedRow()) {
+    SetPathCommands(*row);
+  }
+  NProcInfo.Click();
+}
+
+void TFormPortolan::VTSFreeNode(ui::TTreeListBase&, ui::TTreeListNode* node) {
+  if (TMyRec* row = VTS.GetNodeData(node)) {
+    *row = TMyRec{};
+  }
+}
+
+const TMyRec* TFormPortolan::FocusedRow() const { return std::as_const(VTS).GetNodeData(VTS.FocusedNode()); }
+
+void TFormPortolan::SetPathCommands(const TMyRec& row) {
+  const bool hasPath = !row.FilePath.empty();
+  for (ui::TMenuItem* item : {&NProcInfo, &NEndProc, &NLocate, &NProperty}) {
+    item->SetEnabled(hasPath);
+  }
+}
+
+// ---- Row commands ------------------------------------------------------------
+
+void TFormPortolan::NProcInfoClick(ui::TComponent&) {}
+
+void TFormPortolan::NEndProcClick(ui::TComponent&) {}
+
+// The end-process button acts on the focused row as the menu item would.
+void TFormPortolan::BTNEndProClick(ui::TComponent&) {
+  if (const TMyRec* row = FocusedRow()) {
+    SetPathCommands(*row);
+  }
+  NEndProc.Click();
+}
+
+void TFormPortolan::NCopyClick(ui::TComponent&) {}
+
+void TFormPortolan::NLocateClick(ui::TComponent&) {}
+
+void TFormPortolan::NPropertyClick(ui::TComponent&) {}
 
 }  // namespace portolan

@@ -1,57 +1,157 @@
 #pragma once
-// The main window, as far as it is portable: its components and fixed
-// texts, and the connection list's logic. The list holds one row per
-// endpoint of the latest snapshot; FillList builds it once, RefreshList
-// merges every later snapshot into it, marking new rows "add" and TCP rows
-// whose state changed "md", and both keep the program and connection counts
-// above the list up to date.
+// The main window, as far as it is portable: its components as the form
+// description lays them out, its fields and fixed texts, its options and the
+// settings file that keeps them, and every handler of its events. The
+// connection list holds one row per endpoint of the latest snapshot;
+// FillList builds it once, RefreshList merges every later snapshot into it,
+// marking new rows "add" and TCP rows whose state changed "md", and both
+// keep the program and connection counts above the list up to date.
+//
+// The native peers show the components and hand the user's input to them;
+// the window itself asks the desktop for everything else through `Desktop`.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "controls/image_list_ex.h"
+#include "mainwindow/desktop.h"
 #include "mainwindow/entry_finder.h"
 #include "mainwindow/my_rec.h"
 #include "mainwindow/program_set.h"
-#include "snapshot/endpoint_snapshot.h"
 #include "ui/check_box.h"
-#include "ui/component.h"
+#include "ui/form.h"
+#include "ui/glyph_button.h"
+#include "ui/image.h"
 #include "ui/label.h"
+#include "ui/menu.h"
+#include "ui/panel.h"
+#include "ui/timer.h"
 #include "ui/tree_list.h"
 
 namespace portolan {
 
-class TFormPortolan final : public ui::TComponent {
+class TFormPortolan final : public ui::TForm {
  public:
-  // The snapshot must outlive the window. The finder is the program's hashed
-  // one unless another is given.
-  explicit TFormPortolan(EndpointSnapshot& snapshot);
-  TFormPortolan(EndpointSnapshot& snapshot, std::unique_ptr<EntryFinder> finder);
+  // The finder is the program's hashed one unless another is given.
+  explicit TFormPortolan(const Desktop& desktop, std::unique_ptr<EntryFinder> finder = nullptr);
+  ~TFormPortolan() override;
 
-  // Runs once, right after the window is made: prepares the list and fills
-  // it from the first snapshot.
-  void FormCreate();
+  // ---- The window --------------------------------------------------------
+  // Runs once, before the window is shown: settings, list, icons, texts,
+  // the debug privilege and the first fill.
+  void FormCreate(ui::TComponent& sender);
+  // Asks before the window closes; only Yes lets it close.
+  void FormCloseQuery(ui::TComponent& sender, bool& canClose);
+  void FormClose(ui::TComponent& sender, ui::TCloseAction& action);
 
+  // Reads the four options and sets the check boxes that differ from the
+  // form's defaults, which runs their handlers.
+  void LoadSettings();
+  // Writes the option of a check box's tag; false where the file could not
+  // be written. Any other tag writes nothing.
+  bool SaveSetting(std::int32_t tag);
+
+  void CBShowLocalClick(ui::TComponent& sender);
+  void CBAutoRefreshClick(ui::TComponent& sender);
+  void CBAlwaysTopClick(ui::TComponent& sender);
+  void CBShowInfoClick(ui::TComponent& sender);
+  // The refresh button, also clicked in code: a refresh with the button and
+  // the timer off while it runs, both on again however it ends.
+  void BTNRefreshClick(ui::TComponent& sender);
+  void Timer1Timer(ui::TComponent& sender);
+  void BTNHelpClick(ui::TComponent& sender);
+  void BTNHomePageClick(ui::TComponent& sender);
+  void RzURLLabel1Click(ui::TComponent& sender);
+
+  // ---- The connection list -----------------------------------------------
   // "关闭" to "删除" for the states 1 to 12, "未知状态" and the number otherwise.
   static std::string TcpStateName(std::int32_t state);
   // The first fill of an empty list.
   void FillList();
   // Brings the list up to date with a new snapshot.
   void RefreshList();
+
+  void VTSGetText(ui::TTreeListBase& sender, ui::TTreeListNode* node, int column, ui::TTextType textType,
+                  std::string& cellText);
+  void VTSGetImageIndex(ui::TTreeListBase& sender, ui::TTreeListNode* node, ui::TImageKind kind, int column,
+                        bool& ghosted, int& imageIndex);
   void VTSCompareNodes(const ui::TTreeListBase& sender, const ui::TTreeListNode* node1,
-                       const ui::TTreeListNode* node2, int column, int& result) const;
+                       const ui::TTreeListNode* node2, int column, int& result);
+  void VTSHeaderClick(ui::TTreeHeader& sender, const ui::THeaderHitInfo& hitInfo);
+  void VTSAfterCellPaint(ui::TTreeListBase& sender, ui::TCanvas& targetCanvas, ui::TTreeListNode* node, int column,
+                         const ui::TRect& cellRect);
+  void VTSGetPopupMenu(ui::TTreeListBase& sender, ui::TTreeListNode* node, int column, ui::TPoint point,
+                       bool& askParent, ui::TPopupMenu*& popupMenu);
+  void VTSColumnClick(ui::TTreeListBase& sender, int column);
+  void VTSDblClick(ui::TComponent& sender);
+  void VTSFreeNode(ui::TTreeListBase& sender, ui::TTreeListNode* node);
 
-  ui::TTreeList<TMyRec>& VTS;
-  ui::TCheckBox& CBShowLocal;  // unchecked: loopback TCP connections are hidden
-  ui::TLabel& LabAppCount;     // the number of programs
-  ui::TLabel& LabNetCount;     // the number of rows
+  // ---- Row commands ------------------------------------------------------
+  void NProcInfoClick(ui::TComponent& sender);
+  void NEndProcClick(ui::TComponent& sender);
+  void BTNEndProClick(ui::TComponent& sender);
+  void NCopyClick(ui::TComponent& sender);
+  void NLocateClick(ui::TComponent& sender);
+  void NPropertyClick(ui::TComponent& sender);
 
-  const std::string FDescSystem;  // the description of the process "System"
-  const std::string FDescIdle;    // the description of the idle pseudo-process
+  // ---- Components, as the form description lays them out ----------------
+  ui::TPanel PTop{this, "PTop"};
+  ui::TLabel Label1{this, "Label1"};
+  ui::TLabel LabAppCount{this, "LabAppCount"};  // the number of programs
+  ui::TLabel Label3{this, "Label3"};
+  ui::TLabel LabNetCount{this, "LabNetCount"};  // the number of rows
+  ui::TLabel Label5{this, "Label5"};
+  ui::TGlyphButton BTNHomePage{this, "BTNHomePage"};
+  ui::TGlyphButton BTNHelp{this, "BTNHelp"};
+  ui::TImage Image1{this, "Image1"};  // the glyph painted into every row's manage cell
+  ui::TTreeList<TMyRec> VTS{this, "VTS"};
+  ui::TPanel PBottom{this, "PBottom"};
+  ui::TCheckBox CBShowLocal{this, "CBShowLocal"};  // unchecked: loopback TCP connections are hidden
+  ui::TCheckBox CBAutoRefresh{this, "CBAutoRefresh"};
+  ui::TCheckBox CBAlwaysTop{this, "CBAlwaysTop"};
+  ui::TGlyphButton BTNRefresh{this, "BTNRefresh"};
+  ui::TGlyphButton BTNEndPro{this, "BTNEndPro"};
+  ui::TCheckBox CBShowInfo{this, "CBShowInfo"};  // shows the file detail columns
+  ui::TLabel Label6{this, "Label6"};
+  ui::TLabel RzURLLabel1{this, "RzURLLabel1"};  // the mail link
+  ui::TPopupMenu PmTree{this, "PmTree"};
+  ui::TMenuItem NProcInfo{this, "NProcInfo"};
+  ui::TMenuItem N1{this, "N1"};
+  ui::TMenuItem NEndProc{this, "NEndProc"};
+  ui::TMenuItem N3{this, "N3"};
+  ui::TMenuItem NCopy{this, "NCopy"};
+  ui::TMenuItem NLocate{this, "NLocate"};
+  ui::TMenuItem NProperty{this, "NProperty"};
+  ui::TTimer Timer1{this, "Timer1"};
+
+  // ---- Fields --------------------------------------------------------------
+  bool FLoading = false;  // while FormCreate runs
+  std::string FAppDir;    // the executable's directory, with its separator
+  bool FShowLocal = true;
+  bool FAutoRefresh = false;
+  bool FAlwaysTop = true;
+  bool FShowInfo = false;
+  TImageListEx* FIconList = nullptr;  // owned by the window, made by FormCreate
+  std::string FMsgSystemProcess;
+  std::string FSecurityLevelText;
+  std::string FMsgConfirmExit;
+  std::string FMsgCannotEnd;
+  std::string FDescSystem;  // the description of the process "System"
+  std::string FDescIdle;    // the description of the idle pseudo-process
+  std::string FMsgConfirmSystemEnd;
+  std::string FHomePage;
+  std::string FSysDirUpper;  // the system directory, ASCII letters upper-cased
 
  private:
   enum class Protocol { Tcp, Udp };
+
+  // Every component takes its settings from the form description and its
+  // handlers from there by name.
+  void LoadDescription();
+  template <typename Result, typename... Args>
+  void Bind(std::function<Result(Args...)>& event, std::string_view handler);
 
   // The description of an entry's row: its own, or for an entry without a
   // path the fixed text of the System or the idle process, or empty.
@@ -70,9 +170,16 @@ class TFormPortolan final : public ui::TComponent {
   void SelectFirstRow();
   void SortByHeader();
 
-  EndpointSnapshot& snapshot_;
+  // The focused row's record, or null.
+  const TMyRec* FocusedRow() const;
+  // Enables the commands that need a file path where the row has one.
+  void SetPathCommands(const TMyRec& row);
+  // After an option's effect: tells the user once that it was not saved,
+  // unless the window is being made.
+  void ReportUnsaved(bool saved);
+
+  Desktop desktop_;
   std::unique_ptr<EntryFinder> finder_;
-  bool FLoading = false;
 };
 
 }  // namespace portolan

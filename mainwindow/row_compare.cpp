@@ -1,5 +1,7 @@
 #include "mainwindow/row_compare.h"
 
+#include "mainwindow/columns.h"
+
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -93,32 +95,6 @@ int CompareByClass(std::string_view a, std::string_view b, const Key& x, const K
   return 0;
 }
 
-// The sort key of each column: the field and how it compares; none where
-// the column has no key.
-struct ColumnKey {
-  const std::string TMyRec::*field;
-  int (*compare)(std::string_view, std::string_view);
-};
-
-constexpr ColumnKey kNoKey{nullptr, nullptr};
-constexpr ColumnKey kColumnKeys[] = {
-    kNoKey,                                         // 0 process ID
-    {&TMyRec::ProcessName, CompareFoldedText},      // 1 process
-    kNoKey,                                         // 2 security level
-    {&TMyRec::Protocol, CompareFoldedText},         // 3 protocol
-    {&TMyRec::LocalIP, CompareIpv4Text},            // 4 local IP
-    {&TMyRec::LocalPort, ComparePortText},          // 5 local port
-    {&TMyRec::RemoteIP, CompareIpv4Text},           // 6 target IP
-    {&TMyRec::RemotePort, ComparePortText},         // 7 target port
-    {&TMyRec::State, CompareFoldedText},            // 8 state
-    kNoKey,                                         // 9 manage
-    {&TMyRec::FilePath, CompareFoldedText},         // 10 file path
-    {&TMyRec::FileDescription, CompareFoldedText},  // 11 file description
-    {&TMyRec::Company, CompareFoldedText},          // 12 company
-    kNoKey,                                         // 13 remark
-};
-static_assert(std::size(kColumnKeys) == kColumnCount);
-
 }  // namespace
 
 int CompareFoldedText(std::string_view a, std::string_view b) {
@@ -150,14 +126,11 @@ int CompareIpv4Text(std::string_view a, std::string_view b) {
 }
 
 bool CompareRows(const TMyRec& a, const TMyRec& b, int column, int& result) {
-  if (column < 0 || column >= kColumnCount) {
+  const ColumnInfo* info = FindColumn(column);
+  if (info == nullptr || info->compare == nullptr) {
     return false;
   }
-  const ColumnKey& key = kColumnKeys[column];
-  if (key.field == nullptr) {
-    return false;
-  }
-  result = key.compare(a.*key.field, b.*key.field);
+  result = info->compare(a.*info->field, b.*info->field);
   return true;
 }
 

@@ -11,8 +11,6 @@
 
 namespace portolan {
 
-inline constexpr int kColumnCount = 14;
-
 // Walks both texts byte by byte as unsigned values, a to z counting as A to
 // Z and the end of a text (or a zero byte) as 0: the difference of the
 // first pair that differs, 0 when none does.
@@ -28,10 +26,9 @@ int ComparePortText(std::string_view a, std::string_view b);
 // themselves by CompareFoldedText. Below 0, 0 or above 0.
 int CompareIpv4Text(std::string_view a, std::string_view b);
 
-// Compares a against b by the sort key of `column` into `result`. Columns 0
-// (process ID), 2 (security level), 9 (manage) and 13 (remark), negative
-// columns and columns past the last have no sort key: false, and `result`
-// is left alone.
+// Compares a against b by the sort key of `column` (the column table's)
+// into `result`. Columns without a sort key, negative columns and columns
+// past the last: false, and `result` is left alone.
 bool CompareRows(const TMyRec& a, const TMyRec& b, int column, int& result);
 
 }  // namespace portolan

@@ -6,11 +6,66 @@
 
 namespace portolan::texts {
 
+inline constexpr std::string_view kApplicationTitle = "Portolan";
+inline constexpr std::string_view kAlreadyRunning = "The program already start";
+inline constexpr std::string_view kCaption = "Portolan V1.0(网络连接查看器)";
+
+// The maker's addresses.
+inline constexpr std::string_view kHomePage = "https://portolan.example.org/";
+inline constexpr std::string_view kMailAddress = "portolan@example.org";
+inline constexpr std::string_view kMailScheme = "mailto:";
+
+// The count sentence above the list: "当前有" n "个程序…共建立" m "个连接。".
+inline constexpr std::string_view kCountsBefore = "当前有";
+inline constexpr std::string_view kCountsBetween = "个程序已连接或尝试连接网络，共建立";
+inline constexpr std::string_view kCountsAfter = "个连接。";
+
+inline constexpr std::string_view kHomePageButton = "主页";
+inline constexpr std::string_view kHelpButton = "帮助";
+inline constexpr std::string_view kRefreshButton = "刷新";
+inline constexpr std::string_view kEndProcessButton = "结束进程";
+inline constexpr std::string_view kShowLocal = "显示本地连接";
+inline constexpr std::string_view kAutoRefresh = "自动刷新";
+inline constexpr std::string_view kAlwaysTop = "始终保持在其他窗口前端";
+inline constexpr std::string_view kShowInfo = "显示文件详细信息";
+inline constexpr std::string_view kEmailLabel = "Email:";
+
+// The row menu.
+inline constexpr std::string_view kMenuProcInfo = "进程信息";
+inline constexpr std::string_view kMenuEndProcess = "结束进程(&E)";
+inline constexpr std::string_view kMenuCopy = "拷贝到剪贴板";
+inline constexpr std::string_view kMenuLocate = "定位文件";
+inline constexpr std::string_view kMenuProperties = "属性(&R)";
+inline constexpr std::string_view kMenuLine = "-";
+
+// The list's column headers, in column order.
+inline constexpr std::string_view kHeaderProcessId = "进程ID";
+inline constexpr std::string_view kHeaderProcess = "进程";
+inline constexpr std::string_view kHeaderSecurityLevel = "安全等级";
+inline constexpr std::string_view kHeaderProtocol = "协议";
+inline constexpr std::string_view kHeaderLocalIP = "本地IP";
+inline constexpr std::string_view kHeaderLocalPort = "本地端口";
+inline constexpr std::string_view kHeaderRemoteIP = "目标IP";
+inline constexpr std::string_view kHeaderRemotePort = "目标端口";
+inline constexpr std::string_view kHeaderState = "状态";
+inline constexpr std::string_view kHeaderManage = "管理";
+inline constexpr std::string_view kHeaderFilePath = "文件路径";
+inline constexpr std::string_view kHeaderFileDescription = "文件说明";
+inline constexpr std::string_view kHeaderCompany = "公司";
+inline constexpr std::string_view kHeaderRemark = "备注";
+
+// The texts the window keeps in its fields.
+inline constexpr std::string_view kMsgSystemProcess = "系统进程，不能结束。";
+inline constexpr std::string_view kSecurityLevel = "未启用";
+inline constexpr std::string_view kMsgConfirmExit = "您确认要退出网络连接查看器?";
+inline constexpr std::string_view kMsgCannotEnd = "无法结束进程!";
 inline constexpr std::string_view kDescSystem = "系统核心内存管理进程，拥有最高优先权，没有它系统无法启动。";
 inline constexpr std::string_view kDescIdle =
     "系统核心虚拟进程，用来表示系统的空闲状态，这个数值越大CPU的空闲率就越高，反之就是CPU的占用率越高。";
+inline constexpr std::string_view kMsgConfirmSystemEnd = "这是系统进程，结束该进程可能引起系统无法运行，仍要结束?";
 
-inline constexpr std::string_view kShowLocal = "显示本地连接";
+// A settings file that cannot be written; the file's path follows.
+inline constexpr std::string_view kUnableToWrite = "Unable to write to ";
 
 // The display names of the TCP states 1 to 12, and the text for any other
 // state, which is followed by the number.

@@ -1,22 +1,17 @@
 #pragma once
 // A check box: a caption, a checked state and a click handler. A change of
 // the state made in code runs the click handler exactly as the user's click
-// does; setting the state it already has runs nothing.
+// does; setting the state it already has runs nothing. The native peer
+// learns of the new state before the handler runs, and shows it without
+// reporting it back as a click.
 
-#include <functional>
-#include <string>
-#include <utility>
-
-#include "ui/component.h"
+#include "ui/control.h"
 
 namespace portolan::ui {
 
-class TCheckBox final : public TComponent {
+class TCheckBox final : public TControl {
  public:
-  explicit TCheckBox(TComponent* owner, std::string caption = {}, bool checked = false)
-      : TComponent(owner), caption_(std::move(caption)), checked_(checked) {}
-
-  const std::string& Caption() const { return caption_; }
+  using TControl::TControl;
 
   bool Checked() const { return checked_; }
   void SetChecked(bool checked) {
@@ -24,19 +19,20 @@ class TCheckBox final : public TComponent {
       return;
     }
     checked_ = checked;
-    if (OnClick) {
-      OnClick(*this);
-    }
+    Changed(TChange::Checked);
+    TControl::Click();
   }
 
   // The user's click: the state turns over.
-  void Toggle() { SetChecked(!checked_); }
+  void Click() override { SetChecked(!checked_); }
 
-  std::function<void(TCheckBox& sender)> OnClick;
+  void Load(const TControlDesc& desc) override {
+    TControl::Load(desc);
+    checked_ = desc.checked;
+  }
 
  private:
-  std::string caption_;
-  bool checked_;
+  bool checked_ = false;
 };
 
 }  // namespace portolan::ui

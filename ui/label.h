@@ -1,24 +1,32 @@
 #pragma once
-// A label: a component that carries one caption text, which its native peer
-// shows.
+// A label: a caption shown as text. An auto-sized label is as wide as its
+// caption: its native peer measures the text and sets the width, since only
+// the toolkit knows the font's metrics.
 
-#include <string>
-#include <utility>
-
-#include "ui/component.h"
+#include "ui/control.h"
 
 namespace portolan::ui {
 
-class TLabel final : public TComponent {
+class TLabel final : public TControl {
  public:
-  explicit TLabel(TComponent* owner, std::string caption = {})
-      : TComponent(owner), caption_(std::move(caption)) {}
+  using TControl::TControl;
 
-  const std::string& Caption() const { return caption_; }
-  void SetCaption(std::string caption) { caption_ = std::move(caption); }
+  bool AutoSize() const { return autoSize_; }
+  // Where the text stands within the label's bounds.
+  TAlignment Alignment() const { return alignment_; }
+  bool CentreVertically() const { return centreVertically_; }
+
+  void Load(const TControlDesc& desc) override {
+    TControl::Load(desc);
+    autoSize_ = desc.autoSize;
+    alignment_ = desc.alignment;
+    centreVertically_ = desc.centreVertically;
+  }
 
  private:
-  std::string caption_;
+  bool autoSize_ = false;
+  TAlignment alignment_ = TAlignment::LeftJustify;
+  bool centreVertically_ = false;
 };
 
 }  // namespace portolan::ui

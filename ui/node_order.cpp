@@ -67,7 +67,25 @@ std::size_t NodeOrder::IndexOf(const TTreeListNode& node) const {
   return index;
 }
 
+TTreeListNode* NodeOrder::At(std::size_t index) const {
+  if (index >= size_) {
+    return nullptr;
+  }
+  if (starts_.empty()) {
+    starts_.reserve(blocks_.size());
+    std::size_t start = 0;
+    for (const auto& block : blocks_) {
+      starts_.push_back(start);
+      start += block->nodes.size();
+    }
+  }
+  const auto after = std::upper_bound(starts_.begin(), starts_.end(), index);
+  const auto block = static_cast<std::size_t>(after - starts_.begin()) - 1;
+  return blocks_[block]->nodes[index - starts_[block]].get();
+}
+
 void NodeOrder::Insert(Place place, NodeOwner node) {
+  starts_.clear();
   if (place.block == blocks_.size()) {
     if (blocks_.empty()) {
       blocks_.push_back(std::make_unique<NodeBlock>());
@@ -97,6 +115,7 @@ void NodeOrder::Insert(Place place, NodeOwner node) {
 }
 
 NodeOwner NodeOrder::Erase(TTreeListNode& node) {
+  starts_.clear();
   NodeBlock& block = *node.block_;
   const std::size_t slot = SlotOf(node);
   NodeOwner owned = std::move(block.nodes[slot]);
@@ -113,6 +132,7 @@ NodeOwner NodeOrder::Erase(TTreeListNode& node) {
 }
 
 std::vector<NodeOwner> NodeOrder::TakeAll() {
+  starts_.clear();
   std::vector<NodeOwner> nodes;
   nodes.reserve(size_);
   for (auto& block : blocks_) {

@@ -62,6 +62,9 @@ class NodeOrder {
   TTreeListNode* Next(const TTreeListNode& node) const;
   TTreeListNode* Previous(const TTreeListNode& node) const;
   std::size_t IndexOf(const TTreeListNode& node) const;
+  // The node at a place counted from 0, null past the last. After a change
+  // of the order the first call counts the blocks; later ones search them.
+  TTreeListNode* At(std::size_t index) const;
   Place PlaceOf(const TTreeListNode& node) const;
 
   // The place before the first node for which `holds`(node, its place) is
@@ -87,6 +90,8 @@ class NodeOrder {
 
   std::vector<std::unique_ptr<NodeBlock>> blocks_;
   std::size_t size_ = 0;
+  // The place of each block's first node; emptied by every change.
+  mutable std::vector<std::size_t> starts_;
 };
 
 template <typename Predicate>

@@ -1,9 +1,21 @@
 #include "ui/tree_list.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace portolan::ui {
+namespace {
+
+char FoldedAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+
+bool BeginsWithFolded(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(),
+                    [](char a, char b) { return FoldedAscii(a) == FoldedAscii(b); });
+}
+
+}  // namespace
 
 void TTreeHeader::SetSortColumn(int column) {
   if (column != sortColumn_) {
@@ -19,7 +31,31 @@ void TTreeHeader::SetSortDirection(TSortDirection direction) {
   }
 }
 
-TTreeListBase::TTreeListBase(TComponent* owner) : TComponent(owner), header_(*this) {}
+void TTreeHeader::SetColumns(std::vector<TColumn> columns) {
+  columns_ = std::move(columns);
+  tree_.Notify(TChange::Columns);
+}
+
+void TTreeHeader::SetColumnOptions(int column, TColumnOptions options) {
+  if (ValidColumn(column) && columns_[static_cast<std::size_t>(column)].Options != options) {
+    columns_[static_cast<std::size_t>(column)].Options = options;
+    tree_.Notify(TChange::Columns);
+  }
+}
+
+void TTreeHeader::SetColumnWidth(int column, int width) {
+  if (!ValidColumn(column)) {
+    return;
+  }
+  TColumn& changed = columns_[static_cast<std::size_t>(column)];
+  width = std::clamp(width, changed.MinWidth, std::max(changed.MinWidth, changed.MaxWidth));
+  if (width != changed.Width) {
+    changed.Width = width;
+    tree_.Notify(TChange::Columns);
+  }
+}
+
+TTreeListBase::TTreeListBase(TComponent* owner, std::string_view name) : TControl(owner, name), header_(*this) {}
 
 TTreeListBase::~TTreeListBase() { Clear(); }
 
@@ -30,6 +66,7 @@ TTreeListNode* TTreeListBase::AddChild() {
     order_.Insert(order_.End(), std::move(owned));
     inHeaderOrder_ = false;
     ForgetTouched();
+    Notify(TChange::Rows);
     return &node;
   }
   // New rows, being empty, mostly sort to one place: where the previous new
@@ -40,6 +77,7 @@ TTreeListNode* TTreeListBase::AddChild() {
   order_.Insert(guess && BelongsBefore(node, follower) ? PlaceBefore(follower) : SortedPlace(node),
                 std::move(owned));
   lastAdded_ = &node;
+  Notify(TChange::Rows);
   return &node;
 }
 
@@ -68,17 +106,17 @@ void TTreeListBase::DeleteNode(TTreeListNode* node) {
   if (node == nullptr) {
     return;
   }
-  if (selected_ == node) {
-    selected_ = nullptr;
-  }
-  if (focused_ == node) {
-    focused_ = nullptr;
+  if (selected_ == node || focused_ == node) {
+    selected_ = selected_ == node ? nullptr : selected_;
+    focused_ = focused_ == node ? nullptr : focused_;
+    Notify(TChange::Selection);
   }
   if (lastAdded_ == node) {
     lastAdded_ = nullptr;
   }
   Untouch(*node);
   const NodeOwner owned = order_.Erase(*node);
+  Notify(TChange::Rows);
   if (OnFreeNode) {
     OnFreeNode(*this, node);
   }
@@ -102,11 +140,137 @@ void TTreeListBase::SetSelected(TTreeListNode* node, bool selected) {
   if (node == nullptr) {
     return;
   }
+  TTreeListNode* const was = selected_;
   if (selected) {
     selected_ = node;
   } else if (selected_ == node) {
     selected_ = nullptr;
   }
+  if (selected_ != was) {
+    Notify(TChange::Selection);
+  }
+}
+
+void TTreeListBase::SetFocusedNode(TTreeListNode* node) {
+  if (node != focused_) {
+    focused_ = node;
+    Notify(TChange::Selection);
+  }
+}
+
+void TTreeListBase::EndUpdate() {
+  if (updateCount_ == 0 || --updateCount_ > 0) {
+    return;
+  }
+  // The rows first, so that the peer has them when it places the selection.
+  constexpr std::array kOrder = {TChange::Columns,   TChange::Header,     TChange::Rows,
+                                 TChange::Selection, TChange::InputFocus, TChange::Invalidate};
+  std::vector<TChange> held = std::move(held_);
+  held_.clear();
+  for (const TChange what : kOrder) {
+    if (std::find(held.begin(), held.end(), what) != held.end()) {
+      Changed(what);
+    }
+  }
+}
+
+void TTreeListBase::Notify(TChange what) {
+  if (updateCount_ == 0) {
+    Changed(what);
+  } else if (std::find(held_.begin(), held_.end(), what) == held_.end()) {
+    held_.push_back(what);
+  }
+}
+
+void TTreeListBase::SetFocus() {
+  hasInputFocus_ = true;
+  Notify(TChange::InputFocus);
+}
+
+void TTreeListBase::LoadTree(const TTreeDesc& desc) {
+  Load(desc.control);
+  look_ = desc.look;
+  header_.SetSortColumn(desc.sortColumn);
+  header_.SetSortDirection(desc.sortDirection);
+  SetAutoSort(desc.autoSort);
+}
+
+void TTreeListBase::SetStateImages(TImageList* images) {
+  stateImages_ = images;
+  Notify(TChange::Invalidate);
+}
+
+std::string TTreeListBase::GetText(TTreeListNode* node, int column, TTextType type) {
+  std::string text;
+  if (OnGetText) {
+    OnGetText(*this, node, column, type, text);
+  }
+  return text;
+}
+
+int TTreeListBase::GetImageIndex(TTreeListNode* node, int column, TImageKind kind) {
+  int index = -1;
+  bool ghosted = false;
+  if (OnGetImageIndex) {
+    OnGetImageIndex(*this, node, kind, column, ghosted, index);
+  }
+  return index;
+}
+
+void TTreeListBase::AfterCellPaint(TCanvas& canvas, TTreeListNode* node, int column, const TRect& cellRect) {
+  if (OnAfterCellPaint) {
+    OnAfterCellPaint(*this, canvas, node, column, cellRect);
+  }
+}
+
+void TTreeListBase::HeaderClick(int column) {
+  if (OnHeaderClick) {
+    OnHeaderClick(header_, THeaderHitInfo{column});
+  }
+}
+
+void TTreeListBase::ColumnClick(int column) {
+  if (OnColumnClick) {
+    OnColumnClick(*this, column);
+  }
+}
+
+void TTreeListBase::ContextPopup(TTreeListNode* node, int column, TPoint point) {
+  if (node != nullptr) {
+    SetSelected(node, true);
+    SetFocusedNode(node);
+  }
+  bool askParent = true;
+  TPopupMenu* menu = nullptr;
+  if (OnGetPopupMenu) {
+    OnGetPopupMenu(*this, node, column, point, askParent, menu);
+  }
+  if (menu != nullptr) {
+    menu->Popup();
+  }
+}
+
+void TTreeListBase::DblClick() {
+  if (OnDblClick) {
+    OnDblClick(*this);
+  }
+}
+
+TTreeListNode* TTreeListBase::IncrementalSearch(std::string_view typed, int column) {
+  const std::size_t count = order_.Size();
+  if (typed.empty() || count == 0) {
+    return nullptr;
+  }
+  const std::size_t start = focused_ == nullptr ? 0 : order_.IndexOf(*focused_);
+  for (std::size_t step = 0; step < count; ++step) {
+    TTreeListNode* node = order_.At((start + step) % count);
+    if (BeginsWithFolded(GetText(node, column), typed)) {
+      SetSelected(node, true);
+      SetFocusedNode(node);
+      return node;
+    }
+  }
+  return nullptr;
 }
 
 void TTreeListBase::SetAutoSort(bool autoSort) {
@@ -132,14 +296,9 @@ void TTreeListBase::Sort(int column, TSortDirection direction) {
 
 void TTreeListBase::HeaderChanged() {
   inHeaderOrder_ = false;
+  Notify(TChange::Header);
   if (autoSort_) {
     Resort();
-  }
-}
-
-void TTreeListBase::Invalidate() {
-  if (OnInvalidate) {
-    OnInvalidate(*this);
   }
 }
 
@@ -231,6 +390,7 @@ void TTreeListBase::SortAll(SortKey key) {
   std::stable_sort(nodes.begin(), nodes.end(),
                    [&](const NodeOwner& a, const NodeOwner& b) { return Order(*a, *b, key) < 0; });
   order_.Assign(std::move(nodes));
+  Notify(TChange::Rows);
 }
 
 // Moves a node whose record changed to where a stable sort puts it: after
@@ -246,6 +406,7 @@ void TTreeListBase::MoveToSortedPlace(TTreeListNode& node) {
     return order < 0 || (order == 0 && at < old);
   });
   order_.Insert(place, std::move(owned));
+  Notify(TChange::Rows);
 }
 
 }  // namespace portolan::ui

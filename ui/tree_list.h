@@ -16,46 +16,137 @@
 // insertion, one row written since the previous one, costs about two binary
 // searches, and a new row that sorts where the previous one stood needs
 // just two comparisons to be placed.
+//
+// The native peer shows the rows virtually: it asks by row number for the
+// rows on screen (NodeAt) and for their cells' texts and images through the
+// handlers, and hands the user's clicks back (HeaderClick, ColumnClick,
+// ContextPopup, DblClick, SetSelected, SetFocusedNode). Between BeginUpdate
+// and EndUpdate the peer hears nothing; EndUpdate tells it once what
+// changed, the rows before the selection.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include "ui/component.h"
+#include "ui/control.h"
+#include "ui/image_list.h"
+#include "ui/menu.h"
 #include "ui/node_order.h"
 
 namespace portolan::ui {
 
 enum class TSortDirection { Ascending, Descending };
 
+// A column's options, a set of these bits.
+enum TColumnOption : std::uint32_t {
+  coAllowClick = 1U << 0,
+  coDraggable = 1U << 1,
+  coEnabled = 1U << 2,
+  coParentBidiMode = 1U << 3,
+  coParentColor = 1U << 4,
+  coResizable = 1U << 5,
+  coShowDropMark = 1U << 6,
+  coVisible = 1U << 7,
+  coAllowFocus = 1U << 8,
+};
+using TColumnOptions = std::uint32_t;
+
+struct TColumn {
+  std::string_view Text{};
+  int Width = 50;
+  int MinWidth = 10;
+  int MaxWidth = 10000;
+  TAlignment Alignment = TAlignment::LeftJustify;
+  TColumnOptions Options = 0;
+  TColor Color = clDefault;
+
+  bool Visible() const { return (Options & coVisible) != 0; }
+  bool operator==(const TColumn&) const = default;
+};
+
+// The list's settings that only its look depends on.
+struct TTreeLook {
+  int DefaultNodeHeight = 18;
+  TColor Color = clWindow;
+  TColor GridLineColor = clDefault;  // no grid lines
+  TColor SelectionColor = clDefault;
+  int HeaderHeight = 20;
+  TFont HeaderFont{};
+  TColor HeaderColor = clBtnFace;
+  int IncrementalSearchTimeout = 1000;  // milliseconds between two keys of one search
+};
+
 class TTreeListBase;
 
-// The list's header: the sort column (-1 for none) and the sort direction.
-// A change of either re-sorts the rows at once while automatic sorting is on.
+// The list's header: its columns, the sort column (-1 for none) and the sort
+// direction. A change of the sort re-sorts the rows at once while automatic
+// sorting is on.
 class TTreeHeader {
  public:
   explicit TTreeHeader(TTreeListBase& tree) : tree_(tree) {}
   TTreeHeader(const TTreeHeader&) = delete;
   TTreeHeader& operator=(const TTreeHeader&) = delete;
 
+  TTreeListBase& Tree() const { return tree_; }
+
   int SortColumn() const { return sortColumn_; }
   void SetSortColumn(int column);
   TSortDirection SortDirection() const { return sortDirection_; }
   void SetSortDirection(TSortDirection direction);
 
+  const std::vector<TColumn>& Columns() const { return columns_; }
+  void SetColumns(std::vector<TColumn> columns);
+  // Replaces a column's whole option set.
+  void SetColumnOptions(int column, TColumnOptions options);
+  // The user dragged a divider: the width within the column's limits.
+  void SetColumnWidth(int column, int width);
+
  private:
+  bool ValidColumn(int column) const { return column >= 0 && static_cast<std::size_t>(column) < columns_.size(); }
+
   TTreeListBase& tree_;
   int sortColumn_ = -1;
   TSortDirection sortDirection_ = TSortDirection::Ascending;
+  std::vector<TColumn> columns_;
+};
+
+// Where the header was clicked.
+struct THeaderHitInfo {
+  int Column = -1;
+};
+
+enum class TTextType { Normal, Static };
+enum class TImageKind { Normal, Selected, State, Overlay };
+
+// A tree list in a form description: the control, its look, its sort at
+// start and the handler of each event, by name.
+struct TTreeDesc {
+  TControlDesc control{};
+  TTreeLook look{};
+  bool autoSort = false;
+  int sortColumn = -1;
+  TSortDirection sortDirection = TSortDirection::Ascending;
+  std::string_view onGetText{};
+  std::string_view onGetImageIndex{};
+  std::string_view onCompareNodes{};
+  std::string_view onHeaderClick{};
+  std::string_view onAfterCellPaint{};
+  std::string_view onGetPopupMenu{};
+  std::string_view onColumnClick{};
+  std::string_view onDblClick{};
+  std::string_view onFreeNode{};
 };
 
 // Everything of the tree list but the type of its records. Nodes passed in
 // must be nodes of this list; a null node is accepted everywhere and
 // changes nothing.
-class TTreeListBase : public TComponent {
+class TTreeListBase : public TControl {
  public:
-  explicit TTreeListBase(TComponent* owner);
+  explicit TTreeListBase(TComponent* owner, std::string_view name = {});
   ~TTreeListBase() override;
 
   // Appends a row with an empty record; with automatic sorting on, the rows
@@ -73,13 +164,20 @@ class TTreeListBase : public TComponent {
   TTreeListNode* GetNextSibling(const TTreeListNode* node) const;
   // The row's place, counted from 0.
   std::size_t Index(const TTreeListNode* node) const;
+  // The row at a place, counted from 0; null past the last.
+  TTreeListNode* NodeAt(std::size_t index) const { return order_.At(index); }
 
   // Single selection: selecting a row clears the selection of any other.
   bool Selected(const TTreeListNode* node) const { return node != nullptr && node == selected_; }
+  TTreeListNode* SelectedNode() const { return selected_; }
   void SetSelected(TTreeListNode* node, bool selected);
   std::size_t SelectedCount() const { return selected_ == nullptr ? 0 : 1; }
   TTreeListNode* FocusedNode() const { return focused_; }
-  void SetFocusedNode(TTreeListNode* node) { focused_ = node; }
+  void SetFocusedNode(TTreeListNode* node);
+
+  // Holds the peer's notices back until the matching EndUpdate; pairs nest.
+  void BeginUpdate() { ++updateCount_; }
+  void EndUpdate();
 
   TTreeHeader& Header() { return header_; }
   const TTreeHeader& Header() const { return header_; }
@@ -94,8 +192,36 @@ class TTreeListBase : public TComponent {
   // The input focus, and a request to repaint; both are the native peer's
   // to carry out.
   bool Focused() const { return hasInputFocus_; }
-  void SetFocus() { hasInputFocus_ = true; }
-  void Invalidate();
+  void SetFocus();
+  void Invalidate() { Notify(TChange::Invalidate); }
+
+  const TTreeLook& Look() const { return look_; }
+  // Takes the description's settings but the handlers; the compare handler
+  // must be assigned first, as the sort it sets sorts the rows.
+  void LoadTree(const TTreeDesc& desc);
+  // The images drawn at the left of a cell for its state-image index.
+  TImageList* StateImages() const { return stateImages_; }
+  void SetStateImages(TImageList* images);
+
+  // What the native peer asks while it paints, and what it reports of the
+  // user. Each runs the matching handler, if one is assigned.
+  std::string GetText(TTreeListNode* node, int column, TTextType type = TTextType::Normal);
+  // The image of the cell from the given kind's list, or -1.
+  int GetImageIndex(TTreeListNode* node, int column, TImageKind kind);
+  void AfterCellPaint(TCanvas& canvas, TTreeListNode* node, int column, const TRect& cellRect);
+  void HeaderClick(int column);
+  // A left click on a cell: the peer has made its row the focused one.
+  void ColumnClick(int column);
+  // A right click at `point` (screen coordinates) on a row or, with no node,
+  // below the rows: the row is selected and focused, and the menu the
+  // handler answers, if any, is shown.
+  void ContextPopup(TTreeListNode* node, int column, TPoint point);
+  void DblClick();
+  // Type-ahead: the first row from the focused one on (from the first when
+  // none is focused; wrapping round) whose text in `column` begins with
+  // `typed`, ASCII letters in either case; it is selected and focused. Null
+  // when no row's text begins so.
+  TTreeListNode* IncrementalSearch(std::string_view typed, int column);
 
   // Answers below 0, 0 or above 0 in `result` (0 on entry) for node1
   // against node2 in `column`; it must be a strict weak ordering. Assign it
@@ -104,7 +230,21 @@ class TTreeListBase : public TComponent {
                      int column, int& result)>
       OnCompareNodes;
   std::function<void(TTreeListBase& sender, TTreeListNode* node)> OnFreeNode;
-  std::function<void(TTreeListBase& sender)> OnInvalidate;
+  std::function<void(TTreeListBase& sender, TTreeListNode* node, int column, TTextType type,
+                     std::string& cellText)>
+      OnGetText;
+  std::function<void(TTreeListBase& sender, TTreeListNode* node, TImageKind kind, int column, bool& ghosted,
+                     int& imageIndex)>
+      OnGetImageIndex;
+  std::function<void(TTreeListBase& sender, TCanvas& targetCanvas, TTreeListNode* node, int column,
+                     const TRect& cellRect)>
+      OnAfterCellPaint;
+  std::function<void(TTreeListBase& sender, TTreeListNode* node, int column, TPoint point, bool& askParent,
+                     TPopupMenu*& popupMenu)>
+      OnGetPopupMenu;
+  std::function<void(TTreeHeader& sender, const THeaderHitInfo& hitInfo)> OnHeaderClick;
+  std::function<void(TTreeListBase& sender, int column)> OnColumnClick;
+  TNotifyEvent OnDblClick;
 
  protected:
   virtual NodeOwner NewNode() const = 0;
@@ -120,6 +260,8 @@ class TTreeListBase : public TComponent {
 
   SortKey HeaderKey() const { return {header_.SortColumn(), header_.SortDirection()}; }
   void HeaderChanged();
+  // Tells the peer now, or at the end of the update.
+  void Notify(TChange what);
   // The compare handler's answer with the direction applied: below 0 when
   // a sorts before b, 0 when they sort equal.
   int Order(const TTreeListNode& a, const TTreeListNode& b, SortKey key) const;
@@ -144,6 +286,22 @@ class TTreeListBase : public TComponent {
   TTreeListNode* focused_ = nullptr;
   TTreeListNode* lastAdded_ = nullptr;  // by AddChild, while it is there
   bool hasInputFocus_ = false;
+  TTreeLook look_;
+  TImageList* stateImages_ = nullptr;
+  int updateCount_ = 0;
+  std::vector<TChange> held_;  // the notices held back, each once
+};
+
+// Holds a tree list's notices back for as long as it lives.
+class TTreeUpdate {
+ public:
+  explicit TTreeUpdate(TTreeListBase& tree) : tree_(tree) { tree_.BeginUpdate(); }
+  TTreeUpdate(const TTreeUpdate&) = delete;
+  TTreeUpdate& operator=(const TTreeUpdate&) = delete;
+  ~TTreeUpdate() { tree_.EndUpdate(); }
+
+ private:
+  TTreeListBase& tree_;
 };
 
 // The tree list whose every node holds one `Data`, value-initialised (every

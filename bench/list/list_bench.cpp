@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/list/quiet_desktop.h"
 #include "mainwindow/form_portolan.h"
 #include "tests/mainwindow/linear_entry_finder.h"
 
@@ -125,9 +126,10 @@ Figures Measure(const Tables& base, const Tables& changed, const FinderFactory& 
   std::vector<double> changes;
   for (int run = 0; run < runs; ++run) {
     PreparedSnapshot snapshot;
-    TFormPortolan form(snapshot, finder());
+    bench::QuietDesktop desktop;
+    TFormPortolan form(desktop.Get(snapshot), finder());
     snapshot.Prepare(base.tcp, base.udp);
-    fills.push_back(Milliseconds([&] { form.FormCreate(); }));
+    fills.push_back(Milliseconds([&] { form.FillList(); }));
     snapshot.Prepare(base.tcp, base.udp);
     unchanged.push_back(Milliseconds([&] { form.RefreshList(); }));
     snapshot.Prepare(changed.tcp, changed.udp);

@@ -2,7 +2,10 @@
 // A snapshot that delivers tables the test (or the benchmark) put in: each
 // GetTcpUdpTable gives the tables set last, with every Mark empty.
 
+#include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "snapshot/endpoint_snapshot.h"
 
@@ -10,12 +13,21 @@ namespace portolan::testing {
 
 class FakeSnapshot final : public EndpointSnapshot {
  public:
+  FakeSnapshot() = default;
+  explicit FakeSnapshot(std::vector<std::string>* log) : Log(log) {}
+
   void SetNext(FileTable tcp, FileTable udp) {
     nextTcp_ = std::move(tcp);
     nextUdp_ = std::move(udp);
   }
 
   void GetTcpUdpTable() override {
+    if (Log != nullptr) {
+      Log->push_back("snapshot");
+    }
+    if (OnTake) {
+      OnTake();
+    }
     TcpTable = nextTcp_;
     UdpTable = nextUdp_;
     for (FileTable* table : {&TcpTable, &UdpTable}) {
@@ -27,6 +39,8 @@ class FakeSnapshot final : public EndpointSnapshot {
   }
 
   int Taken = 0;
+  std::vector<std::string>* Log = nullptr;  // where each snapshot taken is noted
+  std::function<void()> OnTake;              // runs as each snapshot is taken
 
  private:
   FileTable nextTcp_;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "mainwindow/form_portolan.h"
-#include "tests/mainwindow/fake_snapshot.h"
+#include "tests/mainwindow/fake_desktop.h"
 
 namespace portolan::testing {
 
@@ -70,17 +70,20 @@ inline ui::TTreeListNode* NodeAt(const TFormPortolan& form, std::size_t index) {
   return node;
 }
 
-// A window over its own fake snapshot.
+// A window over its own fake desktop.
 class ListTest : public ::testing::Test {
  protected:
+  // Makes the window, whose first fill takes these tables.
   void Fill(FileTable tcp, FileTable udp = {}) {
     snapshot.SetNext(std::move(tcp), std::move(udp));
-    form.FormCreate();
+    form.DoCreate();
   }
   void Refresh(FileTable tcp, FileTable udp = {}) {
     snapshot.SetNext(std::move(tcp), std::move(udp));
     form.RefreshList();
   }
+  // The show-local option as the settings file holds it when the window starts.
+  void StoreShowLocal(bool show) { desktop.settings.Values["Set.ShowLocal"] = show ? "1" : "0"; }
   std::vector<TMyRec> Rows() const { return RowsOf(form); }
   // One field of every row, in list order.
   std::vector<std::string> Column(std::string TMyRec::*field) const {
@@ -96,8 +99,9 @@ class ListTest : public ::testing::Test {
   }
   const TMyRec* FocusedRow() const { return std::as_const(form.VTS).GetNodeData(form.VTS.FocusedNode()); }
 
-  FakeSnapshot snapshot;
-  TFormPortolan form{snapshot};
+  FakeDesktop desktop;
+  FakeSnapshot& snapshot = desktop.snapshot;
+  TFormPortolan form{desktop.Get()};
 };
 
 }  // namespace portolan::testing

@@ -135,13 +135,13 @@ class LoopbackFilterTest : public ListTest, public ::testing::WithParamInterface
 };
 
 TEST_P(LoopbackFilterTest, FirstFill) {
-  form.CBShowLocal.SetChecked(GetParam().showLocal);
+  StoreShowLocal(GetParam().showLocal);
   Fill(TcpTable(), UdpTable());
   Check();
 }
 
 TEST_P(LoopbackFilterTest, EveryRefresh) {
-  form.CBShowLocal.SetChecked(GetParam().showLocal);
+  StoreShowLocal(GetParam().showLocal);
   Fill({});
   for (int i = 0; i < 3; ++i) {
     Refresh(TcpTable(), UdpTable());
@@ -183,14 +183,14 @@ File_Rec WithoutPath(File_Rec entry) {
 class ProgramCountTest : public ListTest, public ::testing::WithParamInterface<CountCase> {};
 
 TEST_P(ProgramCountTest, FirstFill) {
-  form.CBShowLocal.SetChecked(false);
+  StoreShowLocal(false);
   Fill(GetParam().tcp, GetParam().udp);
   EXPECT_EQ(form.LabAppCount.Caption(), GetParam().programs);
   EXPECT_EQ(form.LabNetCount.Caption(), GetParam().rows);
 }
 
 TEST_P(ProgramCountTest, Refresh) {
-  form.CBShowLocal.SetChecked(false);
+  StoreShowLocal(false);
   Fill(GetParam().tcp, GetParam().udp);
   Refresh(GetParam().tcp, GetParam().udp);  // kept rows count from the walk
   EXPECT_EQ(form.LabAppCount.Caption(), GetParam().programs);

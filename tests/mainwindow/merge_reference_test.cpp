@@ -85,10 +85,12 @@ class SnapshotGenerator {
 };
 
 struct Pair {
-  FakeSnapshot fastSnapshot;
-  FakeSnapshot referenceSnapshot;
-  TFormPortolan fast{fastSnapshot};
-  TFormPortolan reference{referenceSnapshot, std::make_unique<LinearEntryFinder>()};
+  FakeDesktop fastDesktop;
+  FakeDesktop referenceDesktop;
+  FakeSnapshot& fastSnapshot = fastDesktop.snapshot;
+  FakeSnapshot& referenceSnapshot = referenceDesktop.snapshot;
+  TFormPortolan fast{fastDesktop.Get()};
+  TFormPortolan reference{referenceDesktop.Get(), std::make_unique<LinearEntryFinder>()};
 
   void SetNext(const FileTable& tcp, const FileTable& udp) {
     fastSnapshot.SetNext(tcp, udp);
@@ -127,7 +129,7 @@ TEST_P(MergeAgainstReference, SameRowsOrderMarkersSelectionAndCounts) {
   }
   Pair pair;
   pair.SetNext(tcp, udp);
-  pair.Both([](TFormPortolan& form) { form.FormCreate(); });
+  pair.Both([](TFormPortolan& form) { form.DoCreate(); });
   ExpectSame(pair, 0);
 
   for (int step = 1; step <= 150 && !HasFatalFailure(); ++step) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/mainwindow/list_fixture.h"
+#include "tests/ui/recording_peer.h"
 
 namespace portolan::testing {
 namespace {
@@ -74,18 +75,23 @@ TEST_P(RefreshSelectionTest, KeepsASurvivingSelectionOrSelectsTheFirstRow) {
   Fill({Tcp("1"), Tcp("2"), Tcp("3")});
   form.VTS.SetSelected(NodeAt(form, 1), true);
   form.VTS.SetFocusedNode(NodeAt(form, 1));
-  int repaints = 0;
-  form.VTS.OnInvalidate = [&](ui::TTreeListBase&) { ++repaints; };
+  RecordingPeer peer(form.VTS);
 
   Refresh(GetParam().next);
-  form.VTS.OnInvalidate = nullptr;
 
   ASSERT_NE(SelectedRow(), nullptr);
   EXPECT_EQ(SelectedRow()->LocalPort, GetParam().selectedPort);
   EXPECT_EQ(FocusedRow(), SelectedRow());
   EXPECT_EQ(form.VTS.SelectedCount(), 1U);
   EXPECT_TRUE(form.VTS.Focused());
-  EXPECT_EQ(repaints, 1);
+  // The list's peer hears of the refresh once, when it is done: the rows
+  // first, then the selection if it moved, the focus and the repaint.
+  std::vector<ui::TChange> told = {ui::TChange::Rows, ui::TChange::Selection, ui::TChange::InputFocus,
+                                   ui::TChange::Invalidate};
+  if (GetParam().selectedPort == "2") {
+    std::erase(told, ui::TChange::Selection);
+  }
+  EXPECT_EQ(peer.Changes, told);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,15 +164,15 @@ TEST_F(RefreshTest, ShowLocalOffDropsLoopbackRowsAndOnBringsThemBackAsNew) {
   Fill({Loopback("1", "db.exe"), Tcp("2")});
   EXPECT_EQ(Column(&TMyRec::LocalPort), (Strings{"1", "2"}));
 
-  form.CBShowLocal.SetChecked(false);
-  Refresh({Loopback("1", "db.exe"), Tcp("2")});
+  form.CBShowLocal.SetChecked(false);  // refreshes at once, over the same endpoints
+  EXPECT_EQ(snapshot.Taken, 2);
   EXPECT_EQ(Column(&TMyRec::LocalPort), (Strings{"2"}));
   EXPECT_EQ(form.LabAppCount.Caption(), "2");
   EXPECT_EQ(form.LabNetCount.Caption(), "1");
   EXPECT_EQ(snapshot.TcpTable[0].Mark, "");  // the hidden entry stays unmatched
 
   form.CBShowLocal.SetChecked(true);
-  Refresh({Loopback("1", "db.exe"), Tcp("2")});
+  EXPECT_EQ(snapshot.Taken, 3);
   EXPECT_EQ(Column(&TMyRec::LocalPort), (Strings{"1", "2"}));
   EXPECT_EQ(Column(&TMyRec::Mark), (Strings{"add", ""}));
 }

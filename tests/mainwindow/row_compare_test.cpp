@@ -157,12 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
 // Through the list: ports sort by value, and rows of one port keep the
 // order they stood in.
 TEST(CompareInTheList, PortsSortByValueAndTiesStayInOrder) {
-  testing::FakeSnapshot snapshot;
-  TFormPortolan form(snapshot);
-  snapshot.SetNext({testing::Tcp("8080", 5, "x.exe"), testing::Tcp("80", 5, "SVCHOST.EXE"),
+  testing::FakeDesktop desktop;
+  TFormPortolan form(desktop.Get());
+  desktop.snapshot.SetNext({testing::Tcp("8080", 5, "x.exe"), testing::Tcp("80", 5, "SVCHOST.EXE"),
                     testing::Tcp("443", 5, "svchost.exe"), testing::Tcp(""), testing::Tcp("80", 5, "b.exe")},
                    {});
-  form.FormCreate();
+  form.DoCreate();
   std::vector<std::string> before;
   for (const TMyRec& row : testing::RowsOf(form)) {
     before.push_back(row.ProcessName);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/param_name.h"
+#include "tests/ui/recording_peer.h"
 
 #include <algorithm>
 #include <array>
@@ -202,6 +203,98 @@ TEST_F(TreeList, InsertThenWriteCostsAboutABinarySearch) {
   EXPECT_LE(worst, 4 * static_cast<long>(std::log2(kRows)) + 16);
 }
 
+// ---- What the native peer hears and asks ------------------------------------
+
+TEST_F(TreeList, AnUpdateTellsThePeerOnceAtItsEndRowsBeforeSelection) {
+  testing::RecordingPeer peer(tree);
+  tree.BeginUpdate();
+  tree.BeginUpdate();
+  Node* a = Add("a");
+  Add("b");
+  tree.SetSelected(a, true);
+  tree.SetFocusedNode(a);
+  tree.DeleteNode(tree.GetNextSibling(a));
+  tree.Invalidate();
+  tree.EndUpdate();
+  EXPECT_TRUE(peer.Changes.empty());  // the inner pair ends nothing
+  tree.EndUpdate();
+  EXPECT_EQ(peer.Changes, (std::vector<TChange>{TChange::Rows, TChange::Selection, TChange::Invalidate}));
+
+  peer.Changes.clear();
+  tree.EndUpdate();  // unmatched: nothing
+  tree.SetSelected(a, true);  // no change: nothing
+  tree.DeleteNode(a);
+  EXPECT_EQ(peer.Changes, (std::vector<TChange>{TChange::Selection, TChange::Rows}));
+}
+
+TEST_F(TreeList, HeaderAndColumnChangesReachThePeer) {
+  tree.Header().SetColumns({TColumn{.Text = "a", .Width = 50}, TColumn{.Text = "b", .Width = 40, .MinWidth = 40, .MaxWidth = 40}});
+  testing::RecordingPeer peer(tree);
+  tree.Header().SetColumnWidth(0, 5);       // below its least width
+  tree.Header().SetColumnWidth(1, 90);      // fixed
+  tree.Header().SetColumnWidth(2, 90);      // no such column
+  tree.Header().SetColumnOptions(0, coVisible);
+  tree.Header().SetColumnOptions(0, coVisible);  // the same: nothing
+  tree.Header().SetSortColumn(kCoarseColumn);
+  EXPECT_EQ(tree.Header().Columns()[0].Width, 10);
+  EXPECT_EQ(tree.Header().Columns()[1].Width, 40);
+  EXPECT_EQ(peer.Changes, (std::vector<TChange>{TChange::Columns, TChange::Columns, TChange::Header}));
+}
+
+TEST_F(TreeList, RowsAreFoundByTheirPlace) {
+  for (const char* text : {"d", "b", "c", "a"}) {
+    Add(text);
+  }
+  tree.Sort(kTextColumn, TSortDirection::Ascending);
+  std::vector<std::string> byPlace;
+  for (std::size_t i = 0; Node* node = tree.NodeAt(i); ++i) {
+    byPlace.push_back(tree.NodeData(*node).text);
+  }
+  EXPECT_EQ(byPlace, Texts());
+  EXPECT_EQ(tree.NodeAt(4), nullptr);
+}
+
+TEST_F(TreeList, TypingFindsTheNextRowWhoseTextBeginsSoAndWrapsRound) {
+  tree.OnGetText = [this](TTreeListBase&, Node* node, int, TTextType, std::string& text) {
+    text = tree.NodeData(*node).text;
+  };
+  for (const char* text : {"Alpha", "beta", "Bravo", "charlie"}) {
+    Add(text);
+  }
+  tree.Sort(kTextColumn, TSortDirection::Ascending);  // the last row written takes its place
+  Node* beta = tree.IncrementalSearch("B", kTextColumn);
+  ASSERT_NE(beta, nullptr);
+  EXPECT_EQ(tree.NodeData(*beta).text, "Bravo");  // "Alpha" < "Bravo" < "beta" < "charlie"
+  EXPECT_EQ(tree.FocusedNode(), beta);
+  EXPECT_TRUE(tree.Selected(beta));
+  EXPECT_EQ(tree.IncrementalSearch("be", kTextColumn), tree.NodeAt(2));
+  EXPECT_EQ(tree.IncrementalSearch("al", kTextColumn), tree.NodeAt(0));  // from the focused row on, round
+  EXPECT_EQ(tree.IncrementalSearch("x", kTextColumn), nullptr);
+  EXPECT_EQ(tree.FocusedNode(), tree.NodeAt(0));
+  EXPECT_EQ(tree.IncrementalSearch("", kTextColumn), nullptr);
+}
+
+TEST_F(TreeList, RightClickSelectsTheRowThenShowsTheMenuTheHandlerGives) {
+  TPopupMenu menu(nullptr, "menu");
+  testing::RecordingPeer shown(menu);
+  Node* asked = nullptr;
+  tree.OnGetPopupMenu = [&](TTreeListBase&, Node* node, int, TPoint, bool&, TPopupMenu*& popup) {
+    asked = node;
+    popup = node != nullptr ? &menu : nullptr;
+  };
+  Node* a = Add("a");
+  tree.ContextPopup(a, 1, {5, 5});
+  EXPECT_EQ(asked, a);
+  EXPECT_TRUE(tree.Selected(a));
+  EXPECT_EQ(tree.FocusedNode(), a);
+  EXPECT_EQ(shown.Changes, (std::vector<TChange>{TChange::Popup}));
+
+  tree.ContextPopup(nullptr, -1, {5, 500});
+  EXPECT_EQ(asked, nullptr);
+  EXPECT_TRUE(tree.Selected(a));
+  EXPECT_EQ(shown.Changes.size(), 1U);
+}
+
 // ---- The automatic sort against a plain full stable sort --------------------
 
 struct ModelCase {
@@ -225,8 +318,10 @@ class TreeListModel : public TreeList, public ::testing::WithParamInterface<Mode
     for (std::size_t i = 0; i < model.size(); ++i, node = tree.GetNextSibling(node)) {
       ASSERT_EQ(node, model[i]) << "step " << step << ", row " << i;
       ASSERT_EQ(tree.Index(node), i) << "step " << step;
+      ASSERT_EQ(tree.NodeAt(i), node) << "step " << step << ", row " << i;
     }
     ASSERT_EQ(node, nullptr) << "step " << step;
+    ASSERT_EQ(tree.NodeAt(model.size()), nullptr) << "step " << step;
   }
 };
 

@@ -1,0 +1,49 @@
+#pragma once
+// A desktop that answers everything with nothing, for timing the list alone:
+// no settings are stored, no icons exist, nothing is shown.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "mainwindow/desktop.h"
+
+namespace portolan::bench {
+
+class QuietDesktop final : SettingsFile,
+                           Shell,
+                           MessageBoxes,
+                           Places,
+                           PrivilegeSource,
+                           ui::ImageListPeer,
+                           SystemIcons {
+ public:
+  Desktop Get(EndpointSnapshot& snapshot) {
+    return Desktop{snapshot, *this, *this, *this, *this, *this, *this, *this};
+  }
+
+ private:
+  std::optional<std::string> ReadString(std::string_view, std::string_view) override { return std::nullopt; }
+  bool WriteString(std::string_view, std::string_view, std::string_view) override { return true; }
+  std::string Path() const override { return {}; }
+  void OpenDocument(const std::string&) override {}
+  void OpenWebAddress(const std::string&) override {}
+  void ShowMessage(const std::string&) override {}
+  bool Ask(const std::string&, bool) override { return false; }
+  std::string ProgramDirectory() override { return {}; }
+  std::string SystemDirectory() override { return {}; }
+  std::string HelpFileName() override { return {}; }
+  std::unique_ptr<AccessToken> OpenOwnToken() override { return nullptr; }
+  ui::NativeImageList Create(std::int32_t, std::int32_t) override { return 0; }
+  void Destroy(ui::NativeImageList) override {}
+  std::int32_t Count(ui::NativeImageList) override { return 0; }
+  bool IconSize(ui::NativeImageList, std::int32_t&, std::int32_t&) override { return false; }
+  std::int32_t AddIcon(ui::NativeImageList, ui::NativeIcon) override { return -1; }
+  ui::NativeIcon CopyIcon(ui::NativeImageList, std::int32_t) override { return 0; }
+  void DestroyIcon(ui::NativeIcon) override {}
+  std::int32_t IconIndex(const std::string&) override { return -1; }
+  ui::NativeImageList SystemImageList(bool) override { return 0; }
+};
+
+}  // namespace portolan::bench

@@ -1,0 +1,26 @@
+#include "mainwindow/columns.h"
+
+namespace portolan {
+
+std::vector<ui::TColumn> StartColumns() {
+  constexpr ui::TColor kProcessIdColor = 0xECFFFF;
+  std::vector<ui::TColumn> columns;
+  columns.reserve(kColumns.size());
+  for (const ColumnInfo& info : kColumns) {
+    ui::TColumnOptions options = kColumnOptions;
+    options |= info.column == Col::ProcessId ? 0U : ui::coParentColor;
+    options |= info.column == Col::FilePath ? 0U : ui::coParentBidiMode;
+    options |= info.column == Col::Remark ? ui::coDraggable : 0U;
+    options |= info.shownAtStart ? ui::coVisible : 0U;
+    columns.push_back(ui::TColumn{.Text = info.header,
+                                  .Width = info.width,
+                                  .MinWidth = info.minWidth,
+                                  .MaxWidth = info.maxWidth,
+                                  .Alignment = info.alignment,
+                                  .Options = options,
+                                  .Color = info.column == Col::ProcessId ? kProcessIdColor : ui::clDefault});
+  }
+  return columns;
+}
+
+}  // namespace portolan

@@ -1,0 +1,109 @@
+#pragma once
+// The connection list's fourteen columns, in one table: header text, width
+// and its limits, whether the column is shown at start, alignment, what a
+// cell shows and how the column sorts. Everything else names a column
+// through this table.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mainwindow/my_rec.h"
+#include "mainwindow/row_compare.h"
+#include "mainwindow/texts.h"
+#include "ui/tree_list.h"
+
+namespace portolan {
+
+// The columns by index, which is also their place.
+enum class Col : int {
+  ProcessId,
+  Process,
+  SecurityLevel,
+  Protocol,
+  LocalIP,
+  LocalPort,
+  RemoteIP,
+  RemotePort,
+  State,
+  Manage,
+  FilePath,
+  FileDescription,
+  Company,
+  Remark,
+};
+inline constexpr int kColumnCount = 14;
+
+constexpr int ColumnIndex(Col column) { return static_cast<int>(column); }
+
+// What a cell shows: one field of the row, the window's fixed security
+// level text, or nothing (the management glyph is painted instead).
+enum class CellKind { Field, SecurityLevel, Nothing };
+
+struct ColumnInfo {
+  Col column;
+  std::string_view header;
+  int width;
+  bool shownAtStart;
+  ui::TAlignment alignment;
+  CellKind cell;
+  const std::string TMyRec::*field;                    // the cell's text, where it is a field
+  int (*compare)(std::string_view, std::string_view);  // the sort, by `field`; null: no sort
+  int minWidth = 10;
+  int maxWidth = 10000;
+};
+
+inline constexpr ui::TAlignment kLeft = ui::TAlignment::LeftJustify;
+
+inline constexpr std::array<ColumnInfo, kColumnCount> kColumns = {{
+    {Col::ProcessId, texts::kHeaderProcessId, 24, false, kLeft, CellKind::Field, &TMyRec::PID, nullptr},
+    {Col::Process, texts::kHeaderProcess, 120, true, kLeft, CellKind::Field, &TMyRec::ProcessName,
+     CompareFoldedText},
+    {Col::SecurityLevel, texts::kHeaderSecurityLevel, 80, false, kLeft, CellKind::SecurityLevel, nullptr, nullptr},
+    {Col::Protocol, texts::kHeaderProtocol, 60, true, kLeft, CellKind::Field, &TMyRec::Protocol,
+     CompareFoldedText},
+    {Col::LocalIP, texts::kHeaderLocalIP, 100, true, kLeft, CellKind::Field, &TMyRec::LocalIP, CompareIpv4Text},
+    {Col::LocalPort, texts::kHeaderLocalPort, 80, true, kLeft, CellKind::Field, &TMyRec::LocalPort,
+     ComparePortText},
+    {Col::RemoteIP, texts::kHeaderRemoteIP, 130, true, kLeft, CellKind::Field, &TMyRec::RemoteIP, CompareIpv4Text},
+    {Col::RemotePort, texts::kHeaderRemotePort, 110, true, kLeft, CellKind::Field, &TMyRec::RemotePort,
+     ComparePortText},
+    {Col::State, texts::kHeaderState, 80, true, kLeft, CellKind::Field, &TMyRec::State, CompareFoldedText},
+    {Col::Manage, texts::kHeaderManage, 40, true, ui::TAlignment::Center, CellKind::Nothing, nullptr, nullptr, 40,
+     40},
+    {Col::FilePath, texts::kHeaderFilePath, 260, false, kLeft, CellKind::Field, &TMyRec::FilePath,
+     CompareFoldedText},
+    {Col::FileDescription, texts::kHeaderFileDescription, 150, false, kLeft, CellKind::Field,
+     &TMyRec::FileDescription, CompareFoldedText},
+    {Col::Company, texts::kHeaderCompany, 80, false, kLeft, CellKind::Field, &TMyRec::Company, CompareFoldedText},
+    {Col::Remark, texts::kHeaderRemark, 50, false, kLeft, CellKind::Field, &TMyRec::Mark, nullptr},
+}};
+
+constexpr bool ColumnsInOrder() {
+  for (std::size_t i = 0; i < kColumns.size(); ++i) {
+    if (ColumnIndex(kColumns[i].column) != static_cast<int>(i)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(ColumnsInOrder(), "each column stands at its own index");
+
+// The table's entry for a column index; null for -1 and indexes past the last.
+constexpr const ColumnInfo* FindColumn(int column) {
+  return column >= 0 && column < kColumnCount ? &kColumns[static_cast<std::size_t>(column)] : nullptr;
+}
+
+// The options every column has, and those of the file detail columns, which
+// the show-info option shows and hides.
+inline constexpr ui::TColumnOptions kColumnOptions =
+    ui::coAllowClick | ui::coEnabled | ui::coResizable | ui::coShowDropMark | ui::coAllowFocus;
+inline constexpr ui::TColumnOptions kFileColumnOptions = kColumnOptions | ui::coParentColor;
+inline constexpr std::array kFileColumns = {Col::FilePath, Col::FileDescription, Col::Company};
+
+// The header's columns as the window starts.
+std::vector<ui::TColumn> StartColumns();
+
+}  // namespace portolan

@@ -1,0 +1,98 @@
+#pragma once
+// What the main window asks of the desktop it runs on, each named for what
+// the window needs. Every platform layer implements them; tests use fakes.
+// None of them reports an error but where a result says so.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "controls/system_icons.h"
+#include "snapshot/endpoint_snapshot.h"
+#include "snapshot/sources.h"
+#include "ui/image_list.h"
+
+namespace portolan {
+
+// The settings file, read and written one key at a time; it is never read
+// or written whole, and comes into being with the first key written.
+class SettingsFile {
+ public:
+  SettingsFile() = default;
+  SettingsFile(const SettingsFile&) = delete;
+  SettingsFile& operator=(const SettingsFile&) = delete;
+  // The value of a key, without the blanks around it; none where the file,
+  // the section or the key is missing.
+  virtual std::optional<std::string> ReadString(std::string_view section, std::string_view key) = 0;
+  // False where the file cannot be written.
+  virtual bool WriteString(std::string_view section, std::string_view key, std::string_view value) = 0;
+  // Where the file is, as the user should be told.
+  virtual std::string Path() const = 0;
+
+ protected:
+  ~SettingsFile() = default;
+};
+
+// The desktop's handing on of documents and addresses to the programs that
+// show them; nothing is reported back.
+class Shell {
+ public:
+  Shell() = default;
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+  // Opens a file with the program the desktop gives its type.
+  virtual void OpenDocument(const std::string& path) = 0;
+  // Opens a web or mail address with the desktop's default program for it.
+  virtual void OpenWebAddress(const std::string& address) = 0;
+
+ protected:
+  ~Shell() = default;
+};
+
+// Message boxes, captioned with the application's title.
+class MessageBoxes {
+ public:
+  MessageBoxes() = default;
+  MessageBoxes(const MessageBoxes&) = delete;
+  MessageBoxes& operator=(const MessageBoxes&) = delete;
+  // A message with an OK button.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // A question with Yes and No buttons and the question icon; true only for
+  // Yes. `yesIsDefault` chooses the button that Enter presses.
+  virtual bool Ask(const std::string& text, bool yesIsDefault) = 0;
+
+ protected:
+  ~MessageBoxes() = default;
+};
+
+// Where the program and the system live.
+class Places {
+ public:
+  Places() = default;
+  Places(const Places&) = delete;
+  Places& operator=(const Places&) = delete;
+  // The directory of the running executable, ending in its separator.
+  virtual std::string ProgramDirectory() = 0;
+  // The directory of the operating system's own programs.
+  virtual std::string SystemDirectory() = 0;
+  // The help, as a path within the program's directory.
+  virtual std::string HelpFileName() = 0;
+
+ protected:
+  ~Places() = default;
+};
+
+// Everything the main window is given to work with; all of it outlives the
+// window.
+struct Desktop {
+  EndpointSnapshot& snapshot;
+  PrivilegeSource& privilege;
+  ui::ImageListPeer& imageLists;
+  SystemIcons& systemIcons;
+  SettingsFile& settings;
+  Shell& shell;
+  MessageBoxes& messages;
+  Places& places;
+};
+
+}  // namespace portolan

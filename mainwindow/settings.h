@@ -1,0 +1,41 @@
+#pragma once
+// The four options in the settings file: section "Set", one key each, the
+// check box's tag naming the key. A value is an integer, decimal or
+// hexadecimal after "0x" or "0X"; a missing key or a value that is no
+// 32-bit integer gives the default, and every integer but 0 means true.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "mainwindow/desktop.h"
+
+namespace portolan {
+
+inline constexpr std::string_view kSettingsSection = "Set";
+
+struct OptionKey {
+  int tag;  // of the option's check box
+  std::string_view key;
+  bool defaultValue;
+};
+
+inline constexpr std::array<OptionKey, 4> kOptionKeys = {{
+    {1, "ShowLocal", true},
+    {2, "AutoRefresh", false},
+    {3, "AlwaysTop", true},
+    {4, "ShowInfo", false},
+}};
+
+// The option of a tag; null for any other tag.
+const OptionKey* FindOption(int tag);
+
+// The integer a value holds, or none.
+std::optional<std::int32_t> ParseIniInteger(std::string_view text);
+
+bool ReadOption(SettingsFile& file, const OptionKey& option);
+// Writes "1" or "0"; false where the file cannot be written.
+bool WriteOption(SettingsFile& file, const OptionKey& option, bool value);
+
+}  // namespace portolan

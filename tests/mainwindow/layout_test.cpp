@@ -1,0 +1,91 @@
+// The main window as its description lays it out, and as it follows a new
+// size.
+
+#include <gtest/gtest.h>
+
+#include "mainwindow/settings.h"
+#include "tests/mainwindow/list_fixture.h"
+
+namespace portolan::testing {
+namespace {
+
+using ui::TBounds;
+
+class LayoutTest : public ListTest {
+ protected:
+  LayoutTest() { Fill({}); }
+};
+
+TEST_F(LayoutTest, TheWindowAsItStarts) {
+  EXPECT_EQ(form.Caption(), "Portolan V1.0(网络连接查看器)");
+  EXPECT_EQ(form.ClientWidth(), 746);
+  EXPECT_EQ(form.ClientHeight(), 433);
+  EXPECT_EQ(form.MinWidth(), 672);
+  EXPECT_EQ(form.MinHeight(), 200);
+  EXPECT_EQ(form.BorderStyle(), ui::TBorderStyle::Sizeable);
+  EXPECT_EQ(form.Position(), ui::TFormPosition::DesktopCenter);
+}
+
+TEST_F(LayoutTest, PanelsAtTopAndBottomTheListBetween) {
+  EXPECT_EQ(form.PTop.Bounds(), (TBounds{0, 0, 746, 34}));
+  EXPECT_EQ(form.PBottom.Bounds(), (TBounds{0, 405, 746, 28}));
+  EXPECT_EQ(form.VTS.Bounds(), (TBounds{0, 34, 746, 371}));
+  // Inside the panel's one-pixel edge, home page rightmost, help to its left.
+  EXPECT_EQ(form.BTNHomePage.Bounds(), (TBounds{659, 1, 86, 32}));
+  EXPECT_EQ(form.BTNHelp.Bounds(), (TBounds{585, 1, 74, 32}));
+  EXPECT_EQ(form.BTNRefresh.Bounds(), (TBounds{553, 1, 80, 26}));
+  EXPECT_EQ(form.BTNEndPro.Bounds(), (TBounds{633, 1, 110, 26}));
+  EXPECT_EQ(form.CBShowInfo.Bounds(), (TBounds{755, 6, 166, 17}));  // beyond the first width
+}
+
+// The peers measure the labels' texts; the sentence then lines up.
+TEST_F(LayoutTest, TheCountSentenceLinesUpAsItsLabelsGrow) {
+  const int widths[] = {36, 7, 200, 7, 48};
+  ui::TLabel* labels[] = {&form.Label1, &form.LabAppCount, &form.Label3, &form.LabNetCount, &form.Label5};
+  for (std::size_t i = 0; i < std::size(labels); ++i) {
+    EXPECT_TRUE(labels[i]->AutoSize());
+    labels[i]->SetWidth(widths[i]);
+  }
+  form.LabAppCount.SetWidth(21);  // "123"
+
+  int left = 1;
+  for (ui::TLabel* label : labels) {
+    EXPECT_EQ(label->Bounds().Left, left) << label->Name();
+    EXPECT_EQ(label->Bounds().Top, 1);
+    EXPECT_EQ(label->Bounds().Height, 32);
+    left += label->Bounds().Width;
+  }
+  EXPECT_EQ(form.Label5.Bounds().Left, 1 + 36 + 21 + 200 + 7);
+}
+
+TEST_F(LayoutTest, ANewSizeStretchesTheListAndKeepsTheBottomControlsInPlace) {
+  form.SetClientSize(900, 500);
+  EXPECT_EQ(form.PTop.Bounds(), (TBounds{0, 0, 900, 34}));
+  EXPECT_EQ(form.PBottom.Bounds(), (TBounds{0, 472, 900, 28}));
+  EXPECT_EQ(form.VTS.Bounds(), (TBounds{0, 34, 900, 438}));
+  EXPECT_EQ(form.BTNHomePage.Bounds(), (TBounds{813, 1, 86, 32}));
+  EXPECT_EQ(form.BTNRefresh.Bounds(), (TBounds{553, 1, 80, 26}));
+}
+
+TEST_F(LayoutTest, CheckBoxesCarryTheirKeysTagAndDefault) {
+  const ui::TCheckBox* boxes[] = {&form.CBShowLocal, &form.CBAutoRefresh, &form.CBAlwaysTop, &form.CBShowInfo};
+  for (std::size_t i = 0; i < std::size(boxes); ++i) {
+    EXPECT_EQ(boxes[i]->Tag(), kOptionKeys[i].tag) << boxes[i]->Name();
+    EXPECT_EQ(boxes[i]->Checked(), kOptionKeys[i].defaultValue) << boxes[i]->Name();
+  }
+}
+
+TEST_F(LayoutTest, CountNumbersStandOutAndTheMailLinkLooksLikeOne) {
+  EXPECT_TRUE(form.LabAppCount.Font().Bold);
+  EXPECT_EQ(form.LabAppCount.Font().Color, ui::clRed);
+  EXPECT_TRUE(form.LabNetCount.Font().Bold);
+  EXPECT_EQ(form.LabNetCount.Font().Color, ui::clBlue);
+  EXPECT_TRUE(form.RzURLLabel1.Font().Underline);
+  EXPECT_EQ(form.RzURLLabel1.Font().Name, "Verdana");
+  EXPECT_EQ(form.RzURLLabel1.Cursor(), ui::TCursor::HandPoint);
+  EXPECT_FALSE(form.Timer1.Enabled());
+  EXPECT_EQ(form.Timer1.Interval(), 10000);
+}
+
+}  // namespace
+}  // namespace portolan::testing

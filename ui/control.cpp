@@ -1,0 +1,153 @@
+#include "ui/control.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace portolan::ui {
+
+TControl::~TControl() {
+  for (TControl* child : children_) {
+    child->parent_ = nullptr;
+  }
+  if (parent_ != nullptr) {
+    std::erase(parent_->children_, this);
+  }
+}
+
+void TControl::SetParent(TControl* parent) {
+  if (parent == parent_) {
+    return;
+  }
+  if (parent_ != nullptr) {
+    std::erase(parent_->children_, this);
+    parent_->AlignControls();
+  }
+  parent_ = parent;
+  if (parent_ != nullptr) {
+    parent_->children_.push_back(this);
+    parent_->AlignControls();
+  }
+}
+
+void TControl::SetBounds(const TBounds& bounds) {
+  if (bounds == bounds_) {
+    return;
+  }
+  const bool resized = bounds.Width != bounds_.Width || bounds.Height != bounds_.Height;
+  bounds_ = bounds;
+  Changed(TChange::Bounds);
+  if (resized) {
+    AlignControls();
+  }
+  if (parent_ != nullptr && align_ != TAlign::None) {
+    parent_->AlignControls();
+  }
+}
+
+void TControl::SetAlign(TAlign align) {
+  if (align != align_) {
+    align_ = align;
+    if (parent_ != nullptr) {
+      parent_->AlignControls();
+    }
+  }
+}
+
+TRect TControl::AlignRect() const {
+  return TRect{bevelWidth_, bevelWidth_, bounds_.Width - bevelWidth_, bounds_.Height - bevelWidth_};
+}
+
+void TControl::SetEnabled(bool enabled) {
+  if (enabled != enabled_) {
+    enabled_ = enabled;
+    Changed(TChange::Enabled);
+  }
+}
+
+void TControl::SetVisible(bool visible) {
+  if (visible != visible_) {
+    visible_ = visible;
+    Changed(TChange::Visible);
+    if (parent_ != nullptr && align_ != TAlign::None) {
+      parent_->AlignControls();
+    }
+  }
+}
+
+void TControl::SetCaption(std::string caption) {
+  if (caption != caption_) {
+    caption_ = std::move(caption);
+    Changed(TChange::Caption);
+  }
+}
+
+void TControl::Load(const TControlDesc& desc) {
+  align_ = desc.align;
+  bounds_ = desc.bounds;
+  caption_ = desc.caption;
+  color_ = desc.color;
+  font_ = desc.font;
+  cursor_ = desc.cursor;
+  tag_ = desc.tag;
+  visible_ = desc.visible;
+  enabled_ = desc.enabled;
+  bevelWidth_ = desc.bevelWidth;
+  AlignControls();
+  if (parent_ != nullptr) {
+    parent_->AlignControls();
+  }
+}
+
+void TControl::Click() {
+  if (OnClick) {
+    OnClick(*this);
+  }
+}
+
+void TControl::AlignControls() {
+  // A child's new bounds come back here through SetBounds: one pass is enough.
+  if (aligning_) {
+    return;
+  }
+  aligning_ = true;
+  TRect space = AlignRect();
+  constexpr std::array kOrder = {TAlign::Top, TAlign::Bottom, TAlign::Left, TAlign::Right, TAlign::Client};
+  for (const TAlign align : kOrder) {
+    for (TControl* child : children_) {
+      if (child->align_ != align || !child->visible_) {
+        continue;
+      }
+      const TBounds& own = child->bounds_;
+      TBounds placed;
+      switch (align) {
+        case TAlign::Top:
+          placed = {space.Left, space.Top, space.Width(), own.Height};
+          space.Top += own.Height;
+          break;
+        case TAlign::Bottom:
+          placed = {space.Left, space.Bottom - own.Height, space.Width(), own.Height};
+          space.Bottom -= own.Height;
+          break;
+        case TAlign::Left:
+          placed = {space.Left, space.Top, own.Width, space.Height()};
+          space.Left += own.Width;
+          break;
+        case TAlign::Right:
+          placed = {space.Right - own.Width, space.Top, own.Width, space.Height()};
+          space.Right -= own.Width;
+          break;
+        case TAlign::Client:
+        case TAlign::None:
+          placed = {space.Left, space.Top, space.Width(), space.Height()};
+          break;
+      }
+      placed.Width = std::max(placed.Width, 0);
+      placed.Height = std::max(placed.Height, 0);
+      child->SetBounds(placed);
+    }
+  }
+  aligning_ = false;
+}
+
+}  // namespace portolan::ui
