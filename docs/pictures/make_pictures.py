@@ -23,8 +23,9 @@ Into DOCS_DIR/help/images/:
     the management glyph).
 
 Only the standard library is used, and the same source always gives the
-same bytes: the files are kept in the repository and a test regenerates
-them and compares.
+same bytes (PNG data is compressed at zlib's level 9; Debian's python3
+uses the system's zlib): the files are kept in the repository and a test
+regenerates them and compares.
 """
 
 import os
