@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 presets=(linux win-extended win-owner)
 packages=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev
           g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-          wine wine64 locales iproute2)
+          wine wine64 locales iproute2 python3 fp-utils libchm-bin)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
