@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <numeric>
 
 #include "linux/handles.h"
 #include "linux/proc_files.h"
@@ -25,8 +27,13 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// A text of the database ends at its first zero byte, if it has one: the
+// version information the texts go into holds each up to its zero.
+std::string_view UpToZero(std::string_view text) { return text.substr(0, text.find('\0')); }
+
 // "Name <mail>" gives "Name".
 std::string_view MaintainerName(std::string_view maintainer) {
+  maintainer = UpToZero(maintainer);
   return Trimmed(maintainer.substr(0, maintainer.find('<')));
 }
 
@@ -62,18 +69,23 @@ void AddPackage(const Stanza& stanza, std::unordered_map<std::string, std::uint3
   }
   const auto index = static_cast<std::uint32_t>(packages.size());
   packages.push_back(
-      {std::string(Trimmed(stanza.Description)), std::string(MaintainerName(stanza.Maintainer))});
+      {std::string(Trimmed(UpToZero(stanza.Description))), std::string(MaintainerName(stanza.Maintainer))});
   names.try_emplace(std::string(stanza.Package), index);
   if (!stanza.Architecture.empty()) {
     names.try_emplace(std::string(stanza.Package) + ":" + std::string(stanza.Architecture), index);
   }
 }
 
+// Lines end with LF or CR LF.
 template <typename Visit>
 void ForEachLine(std::string_view text, Visit visit) {
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
-    visit(text.substr(0, end));
+    std::string_view line = text.substr(0, end);
+    if (line.ends_with('\r')) {
+      line.remove_suffix(1);
+    }
+    visit(line);
     text.remove_prefix(std::min(end + 1, text.size()));
   }
 }
@@ -129,7 +141,8 @@ void PackageDatabase::Refresh() {
 void PackageDatabase::Load() {
   loaded_ = true;
   packages_.clear();
-  files_.clear();
+  bucketStarts_.clear();
+  listed_.clear();
   linkedDirectories_.clear();
   const auto status = ReadFile(root_ + "/status");
   if (!status) {
@@ -154,6 +167,7 @@ void PackageDatabase::LoadLists(const std::unordered_map<std::string, std::uint3
   }
   std::sort(names.begin(), names.end());
   std::string text;
+  std::vector<Listed> listed;
   for (const std::string& name : names) {
     const auto package = installed.find(name.substr(0, name.size() - kListSuffix.size()));
     if (package == installed.end() || !packages_[package->second].List.empty()) {
@@ -165,14 +179,28 @@ void PackageDatabase::LoadLists(const std::unordered_map<std::string, std::uint3
     packages_[package->second].List = name;
     ForEachLine(text, [&](std::string_view path) {
       if (!path.empty()) {
-        files_.emplace_back(PathHash(path), package->second);
+        listed.push_back({PathHash(path), package->second});
       }
     });
   }
-  // Equal hashes keep the order of the list names: a file listed by two
-  // packages belongs to the first.
-  std::stable_sort(files_.begin(), files_.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  Index(listed);
+}
+
+// A counting sort into buckets, which keeps the order of the list names
+// within each: a file listed by two packages belongs to the first.
+void PackageDatabase::Index(const std::vector<Listed>& listed) {
+  const std::size_t buckets = std::bit_ceil(std::max<std::size_t>(listed.size(), 1));
+  const std::size_t mask = buckets - 1;
+  bucketStarts_.assign(buckets + 1, 0);
+  for (const Listed& path : listed) {
+    ++bucketStarts_[(path.Hash & mask) + 1];
+  }
+  std::partial_sum(bucketStarts_.begin(), bucketStarts_.end(), bucketStarts_.begin());
+  std::vector<std::size_t> next(bucketStarts_.begin(), bucketStarts_.end() - 1);
+  listed_.resize(listed.size());
+  for (const Listed& path : listed) {
+    listed_[next[path.Hash & mask]++] = path;
+  }
 }
 
 void PackageDatabase::LoadLinkedDirectories() {
@@ -192,11 +220,16 @@ void PackageDatabase::LoadLinkedDirectories() {
 }
 
 const PackageInfo* PackageDatabase::FindListed(std::string_view path) const {
+  if (bucketStarts_.size() < 2) {
+    return nullptr;
+  }
   const std::size_t hash = PathHash(path);
-  auto entry = std::lower_bound(files_.begin(), files_.end(), std::pair{hash, std::uint32_t{0}},
-                                [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (; entry != files_.end() && entry->first == hash; ++entry) {
-    const Package& package = packages_[entry->second];
+  const std::size_t bucket = hash & (bucketStarts_.size() - 2);
+  for (std::size_t at = bucketStarts_[bucket]; at < bucketStarts_[bucket + 1]; ++at) {
+    if (listed_[at].Hash != hash) {
+      continue;
+    }
+    const Package& package = packages_[listed_[at].Package];
     const auto list = ReadFile(root_ + "/info/" + package.List);
     if (list && HasLine(*list, path)) {
       return &package.Info;

@@ -64,8 +64,15 @@ class PackageDatabase {
     std::string List;  // the list file's name
   };
 
+  // One path of a list: its hash and the package.
+  struct Listed {
+    std::size_t Hash = 0;
+    std::uint32_t Package = 0;
+  };
+
   void Load();
   void LoadLists(const std::unordered_map<std::string, std::uint32_t>& installed);
+  void Index(const std::vector<Listed>& listed);
   void LoadLinkedDirectories();
   const PackageInfo* FindListed(std::string_view path) const;
 
@@ -75,7 +82,11 @@ class PackageDatabase {
   FileStamp status_;
   FileStamp lists_;
   std::vector<Package> packages_;
-  std::vector<std::pair<std::size_t, std::uint32_t>> files_;  // hash of a listed path, package; sorted
+  // The listed paths in buckets by the low bits of their hash: bucket b
+  // holds listed_[bucketStarts_[b]] up to listed_[bucketStarts_[b + 1]], in
+  // the order of the list names.
+  std::vector<std::size_t> bucketStarts_;
+  std::vector<Listed> listed_;
   std::vector<std::pair<std::string, std::string>> linkedDirectories_;  // target, link
 };
 

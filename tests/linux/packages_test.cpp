@@ -107,6 +107,84 @@ TEST_F(PackagesTest, AChangedDatabaseIsReadAgainAtTheNextSnapshot) {
   EXPECT_EQ(Lookup(tool).FileDescription, "") << "no database at all";
 }
 
+// ---- Database texts that are not plain ---------------------------------------
+
+struct TextCase {
+  const char* Name;
+  std::string Status;  // "$FILE" stands for the tool's path
+  std::string List;
+  VersionStrings Expected;
+};
+
+std::string WithCrLf(std::string_view text) {
+  std::string crlf;
+  for (const char c : text) {
+    crlf += c == '\n' ? "\r\n" : std::string(1, c);
+  }
+  return crlf;
+}
+
+const std::string kToolStanza = Stanza("tool", "install ok installed", "Jane Doe <jane@example.org>", "does the work");
+
+std::vector<TextCase> TextCases() {
+  using namespace std::string_literals;
+  return {
+      {"Plain", kToolStanza, "$FILE\n", {"does the work", "Jane Doe"}},
+      {"ZeroByteEndsTheDescription",
+       Stanza("tool", "install ok installed", "Jane Doe <jane@example.org>", "does\0 the work"s),
+       "$FILE\n",
+       {"does", "Jane Doe"}},
+      {"ZeroByteEndsTheMaintainer",
+       Stanza("tool", "install ok installed", "Jane\0 Doe <jane@example.org>"s, "does the work"),
+       "$FILE\n",
+       {"does the work", "Jane"}},
+      {"ZeroByteFirst", Stanza("tool", "install ok installed", "\0Jane"s, "\0does"s), "$FILE\n", {"", ""}},
+      {"CrLfStatus", WithCrLf(kToolStanza), "$FILE\n", {"does the work", "Jane Doe"}},
+      {"CrLfList", kToolStanza, "/usr\r\n$FILE\r\n/usr/share\r\n", {"does the work", "Jane Doe"}},
+      {"CrLfListLastLine", kToolStanza, "/usr\r\n$FILE\r", {"does the work", "Jane Doe"}},
+      {"CrInsideALineIsPartOfIt", kToolStanza, "$FILE\rmore\n", {"", ""}},
+  };
+}
+
+class PackageTextTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(PackageTextTest, TextsEndAtAZeroByteAndLinesAtLfOrCrLf) {
+  FixtureTree files;
+  FixtureTree dpkg;
+  files.Write("usr/bin/tool", "");
+  const auto expand = [&](std::string text) {
+    const std::size_t at = text.find("$FILE");
+    return at == std::string::npos ? text : text.replace(at, 5, files.Path("usr/bin/tool"));
+  };
+  dpkg.Write("status", GetParam().Status);
+  dpkg.Write("info/tool.list", expand(GetParam().List));
+  const auto versions = MakePackageVersions(dpkg.Root(), std::make_shared<SnapshotScope>(), files.Root());
+  const VersionStrings strings = GetFileVersionStrings(*versions, files.Path("usr/bin/tool"));
+  EXPECT_EQ(strings.FileDescription, GetParam().Expected.FileDescription);
+  EXPECT_EQ(strings.Company, GetParam().Expected.Company);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PackageTextTest, ::testing::ValuesIn(TextCases()), testing::CaseName());
+
+TEST(PackageVersionsTest, AFifoInPlaceOfTheDatabaseIsNotWaitedOn) {
+  FixtureTree files;
+  FixtureTree dpkg;
+  files.Write("usr/bin/tool", "");
+  dpkg.Write("info/tool.list", files.Path("usr/bin/tool") + "\n");
+  testing::UnwrittenFifo status(dpkg, "status");
+  const auto versions = MakePackageVersions(dpkg.Root(), std::make_shared<SnapshotScope>(), files.Root());
+  EXPECT_EQ(GetFileVersionStrings(*versions, files.Path("usr/bin/tool")).FileDescription, "");
+  EXPECT_FALSE(status.Done()) << "the status FIFO was waited on";
+
+  dpkg.Remove("status");
+  dpkg.Write("status", kToolStanza);
+  dpkg.Remove("info/tool.list");
+  testing::UnwrittenFifo list(dpkg, "info/tool.list");
+  const auto again = MakePackageVersions(dpkg.Root(), std::make_shared<SnapshotScope>(), files.Root());
+  EXPECT_EQ(GetFileVersionStrings(*again, files.Path("usr/bin/tool")).FileDescription, "");
+  EXPECT_FALSE(list.Done()) << "the list FIFO was waited on";
+}
+
 TEST(PackageVersionsTest, NoDatabaseGivesNothing) {
   const auto versions = MakePackageVersions("/nonexistent/dpkg", std::make_shared<SnapshotScope>());
   EXPECT_EQ(versions->InfoSize("/usr/bin/env"), 0U);
