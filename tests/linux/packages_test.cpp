@@ -124,7 +124,8 @@ std::string WithCrLf(std::string_view text) {
   return crlf;
 }
 
-const std::string kToolStanza = Stanza("tool", "install ok installed", "Jane Doe <jane@example.org>", "does the work");
+const std::string kToolStanza =
+    Stanza("tool", "install ok installed", "Jane Doe <jane@example.org>", "does the work");
 
 std::vector<TextCase> TextCases() {
   using namespace std::string_literals;

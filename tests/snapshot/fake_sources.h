@@ -91,8 +91,8 @@ class FakeTables final : public EndpointTableSource {
   int UdpFailures = 0;
 
  private:
-  std::unique_ptr<TableBlock> Read(const std::string& name, const std::optional<std::vector<std::byte>>& bytes,
-                                   int& failures) {
+  std::unique_ptr<TableBlock> Read(const std::string& name,
+                                   const std::optional<std::vector<std::byte>>& bytes, int& failures) {
     ledger_.Log("read " + name);
     if (failures > 0) {
       --failures;

@@ -168,7 +168,8 @@ TEST_P(SystemSnapshotTest, EachProcessIsLookedUpOnceWithThePerRowResults) {
   system.Processes->Entries.push_back(Entry(700, "second entry of 700.exe"));
   system.Processes->Processes[900] = {false, true, {}, true, "C:\\late\\late.exe"};  // not in the list
   system.Processes->Processes[4] = {true, false, {}, false, {}};
-  system.Versions->Files["C:\\late\\late.exe"] = {kUsEntry, {{"\\StringFileInfo\\040904E4\\CompanyName", "Late"}}};
+  system.Versions->Files["C:\\late\\late.exe"] = {kUsEntry,
+                                                  {{"\\StringFileInfo\\040904E4\\CompanyName", "Late"}}};
   const Ipv4Address any{0, 0, 0, 0};
   const Ipv4Address host{10, 0, 0, 2};
   std::vector<TcpRow> tcp;
