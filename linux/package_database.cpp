@@ -3,12 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <numeric>
 
 #include "linux/handles.h"
 #include "linux/proc_files.h"
@@ -18,6 +16,7 @@ namespace {
 
 constexpr std::string_view kListSuffix = ".list";
 constexpr std::size_t kLongestList = std::size_t{64} << 20;
+constexpr std::size_t kLongestIndex = std::size_t{64} << 20;
 
 std::string_view Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
@@ -96,17 +95,7 @@ bool HasLine(std::string_view text, std::string_view line) {
   return found;
 }
 
-std::size_t PathHash(std::string_view path) { return std::hash<std::string_view>{}(path); }
-
 }  // namespace
-
-FileStamp StampOf(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    return {};
-  }
-  return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
-}
 
 std::unordered_map<std::string, std::uint32_t> ParseStatus(std::string_view status,
                                                            std::vector<PackageInfo>& packages) {
@@ -140,24 +129,40 @@ void PackageDatabase::Refresh() {
 
 void PackageDatabase::Load() {
   loaded_ = true;
-  packages_.clear();
-  bucketStarts_.clear();
-  listed_.clear();
+  index_.Close();
   linkedDirectories_.clear();
-  const auto status = ReadFile(root_ + "/status");
-  if (!status) {
-    return;
+  const IndexKey key{root_, status_, lists_};
+  const bool keep = !indexFile_.empty() && status_.Exists;
+  if (keep) {
+    indexBytes_ = ReadFile(indexFile_, kLongestIndex).value_or("");
+    if (index_.Open(indexBytes_, key)) {
+      LoadLinkedDirectories();
+      return;
+    }
   }
-  std::vector<PackageInfo> infos;
-  const auto installed = ParseStatus(*status, infos);
-  for (PackageInfo& info : infos) {
-    packages_.push_back({std::move(info), {}});
+  indexBytes_ = ReadIndex(key);
+  if (index_.Open(indexBytes_, key) && keep && !index_.Packages().empty()) {
+    WriteFileWhole(indexFile_, indexBytes_);
   }
-  LoadLists(installed);
   LoadLinkedDirectories();
 }
 
-void PackageDatabase::LoadLists(const std::unordered_map<std::string, std::uint32_t>& installed) {
+std::string PackageDatabase::ReadIndex(const IndexKey& key) const {
+  std::vector<ListedPackage> packages;
+  std::vector<ListedPath> paths;
+  if (const auto status = ReadFile(root_ + "/status")) {
+    std::vector<PackageInfo> infos;
+    const auto installed = ParseStatus(*status, infos);
+    for (PackageInfo& info : infos) {
+      packages.push_back({std::move(info), {}});
+    }
+    paths = ReadLists(installed, packages);
+  }
+  return EncodeIndex(key, packages, paths);
+}
+
+std::vector<ListedPath> PackageDatabase::ReadLists(const std::unordered_map<std::string, std::uint32_t>& installed,
+                                                   std::vector<ListedPackage>& packages) const {
   std::vector<std::string> names;
   OpenDirectory lists(root_ + "/info");
   while (const char* name = lists.Next()) {
@@ -167,40 +172,23 @@ void PackageDatabase::LoadLists(const std::unordered_map<std::string, std::uint3
   }
   std::sort(names.begin(), names.end());
   std::string text;
-  std::vector<Listed> listed;
+  std::vector<ListedPath> listed;
   for (const std::string& name : names) {
     const auto package = installed.find(name.substr(0, name.size() - kListSuffix.size()));
-    if (package == installed.end() || !packages_[package->second].List.empty()) {
+    if (package == installed.end() || !packages[package->second].List.empty()) {
       continue;
     }
     if (!ReadFileAt(lists.Fd(), name.c_str(), kLongestList, text)) {
       continue;
     }
-    packages_[package->second].List = name;
+    packages[package->second].List = name;
     ForEachLine(text, [&](std::string_view path) {
       if (!path.empty()) {
-        listed.push_back({PathHash(path), package->second});
+        listed.push_back({ListedPathHash(path), package->second});
       }
     });
   }
-  Index(listed);
-}
-
-// A counting sort into buckets, which keeps the order of the list names
-// within each: a file listed by two packages belongs to the first.
-void PackageDatabase::Index(const std::vector<Listed>& listed) {
-  const std::size_t buckets = std::bit_ceil(std::max<std::size_t>(listed.size(), 1));
-  const std::size_t mask = buckets - 1;
-  bucketStarts_.assign(buckets + 1, 0);
-  for (const Listed& path : listed) {
-    ++bucketStarts_[(path.Hash & mask) + 1];
-  }
-  std::partial_sum(bucketStarts_.begin(), bucketStarts_.end(), bucketStarts_.begin());
-  std::vector<std::size_t> next(bucketStarts_.begin(), bucketStarts_.end() - 1);
-  listed_.resize(listed.size());
-  for (const Listed& path : listed) {
-    listed_[next[path.Hash & mask]++] = path;
-  }
+  return listed;
 }
 
 void PackageDatabase::LoadLinkedDirectories() {
@@ -219,23 +207,16 @@ void PackageDatabase::LoadLinkedDirectories() {
   }
 }
 
+// A hit of the index is read again in its list, so that a lookup is exact.
 const PackageInfo* PackageDatabase::FindListed(std::string_view path) const {
-  if (bucketStarts_.size() < 2) {
-    return nullptr;
-  }
-  const std::size_t hash = PathHash(path);
-  const std::size_t bucket = hash & (bucketStarts_.size() - 2);
-  for (std::size_t at = bucketStarts_[bucket]; at < bucketStarts_[bucket + 1]; ++at) {
-    if (listed_[at].Hash != hash) {
-      continue;
+  const PackageInfo* found = nullptr;
+  index_.ForEachListing(ListedPathHash(path), [&](const ListedPackage& package) {
+    if (found == nullptr) {
+      const auto list = ReadFile(root_ + "/info/" + package.List);
+      found = list && HasLine(*list, path) ? &package.Info : nullptr;
     }
-    const Package& package = packages_[listed_[at].Package];
-    const auto list = ReadFile(root_ + "/info/" + package.List);
-    if (list && HasLine(*list, path)) {
-      return &package.Info;
-    }
-  }
-  return nullptr;
+  });
+  return found;
 }
 
 const PackageInfo* PackageDatabase::Find(const std::string& path) {
