@@ -6,10 +6,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-presets=(linux win-extended win-owner)
+presets=(linux linux-asan linux-fuzz win-extended win-owner)
 packages=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev
           g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
           wine wine64 locales iproute2 python3 fp-utils libchm-bin)
+packages+=(clang libclang-rt-14-dev)  # the fuzz targets (linux-fuzz)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -2,6 +2,9 @@
 // this process, and their listener) for N = 1000 and 5000, and times one
 // full snapshot against `ss -tuanp` over the same sockets, alternating the
 // two, the median of several runs each (after one snapshot not counted).
+// Then it times the whole `portolan-snapshot` program the same way, a new
+// process each run that starts cold (it reads the package database as a
+// user's start does), against `ss -tuanp` again.
 // Prints one figure a line as "name: value unit".
 
 #include <arpa/inet.h>
@@ -99,18 +102,25 @@ std::size_t OwnRows(const portolan::SystemSnapshot& snapshot) {
                                                 [&](const portolan::File_Rec& r) { return r.PID == me; }));
 }
 
-// The time from starting `ss -tuanp`, its output thrown away, to its end;
-// negative where it cannot run.
-double TimeSs() {
+void Print(const std::string& name, double value, const char* unit) {
+  std::printf("%s: %.3f %s\n", name.c_str(), value, unit);
+}
+
+// The time from starting a program, its output thrown away, to its end;
+// negative where it cannot run or fails. The program is looked for on the
+// path unless its name holds a slash.
+double TimeProgram(std::vector<std::string> command) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  char program[] = "ss";
-  char options[] = "-tuanp";
-  char* arguments[] = {program, options, nullptr};
+  std::vector<char*> arguments;
+  for (std::string& argument : command) {
+    arguments.push_back(argument.data());
+  }
+  arguments.push_back(nullptr);
   const auto start = Clock::now();
   pid_t child = 0;
-  const int spawned = ::posix_spawnp(&child, program, &actions, nullptr, arguments, environ);
+  const int spawned = ::posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
   if (spawned != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
@@ -120,8 +130,24 @@ double TimeSs() {
   return Milliseconds(Clock::now() - start);
 }
 
-void Print(const std::string& name, double value, const char* unit) {
-  std::printf("%s: %.3f %s\n", name.c_str(), value, unit);
+double TimeSs() { return TimeProgram({"ss", "-tuanp"}); }
+
+// The whole program against ss, alternating; false where either fails.
+bool CompareProcesses(const std::string& name) {
+  std::vector<double> ours;
+  std::vector<double> ss;
+  for (int run = 0; run < kRuns; ++run) {
+    ours.push_back(TimeProgram({PORTOLAN_SNAPSHOT_PROGRAM}));
+    ss.push_back(TimeSs());
+  }
+  if (*std::min_element(ours.begin(), ours.end()) < 0 || *std::min_element(ss.begin(), ss.end()) < 0) {
+    std::fprintf(stderr, "%s or ss did not run\n", PORTOLAN_SNAPSHOT_PROGRAM);
+    return false;
+  }
+  Print(name + "process", Median(ours), "ms");
+  Print(name + "process_ss", Median(ss), "ms");
+  Print(name + "process_ratio", Median(ours) / Median(ss), "ours/ss");
+  return true;
 }
 
 }  // namespace
@@ -166,6 +192,9 @@ int main() {
     Print(name + "ratio", Median(ours) / Median(ss), "ours/ss");
     perSocket.push_back(Median(ours) * 1000.0 / static_cast<double>(connections.Sockets()));
     Print(name + "snapshot_per_socket", perSocket.back(), "us");
+    if (!CompareProcesses(name)) {
+      return 1;
+    }
   }
   Print("per_socket_growth_5000_over_1000", perSocket[1] / perSocket[0], "x");
   return 0;

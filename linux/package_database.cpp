@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::string_view kListSuffix = ".list";
 constexpr std::size_t kLongestList = std::size_t{64} << 20;
+constexpr std::size_t kLongestIndex = std::size_t{64} << 20;
 
 std::string_view Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
@@ -25,8 +26,13 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// A text of the database ends at its first zero byte, if it has one: the
+// version information the texts go into holds each up to its zero.
+std::string_view UpToZero(std::string_view text) { return text.substr(0, text.find('\0')); }
+
 // "Name <mail>" gives "Name".
 std::string_view MaintainerName(std::string_view maintainer) {
+  maintainer = UpToZero(maintainer);
   return Trimmed(maintainer.substr(0, maintainer.find('<')));
 }
 
@@ -62,18 +68,23 @@ void AddPackage(const Stanza& stanza, std::unordered_map<std::string, std::uint3
   }
   const auto index = static_cast<std::uint32_t>(packages.size());
   packages.push_back(
-      {std::string(Trimmed(stanza.Description)), std::string(MaintainerName(stanza.Maintainer))});
+      {std::string(Trimmed(UpToZero(stanza.Description))), std::string(MaintainerName(stanza.Maintainer))});
   names.try_emplace(std::string(stanza.Package), index);
   if (!stanza.Architecture.empty()) {
     names.try_emplace(std::string(stanza.Package) + ":" + std::string(stanza.Architecture), index);
   }
 }
 
+// Lines end with LF or CR LF.
 template <typename Visit>
 void ForEachLine(std::string_view text, Visit visit) {
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
-    visit(text.substr(0, end));
+    std::string_view line = text.substr(0, end);
+    if (line.ends_with('\r')) {
+      line.remove_suffix(1);
+    }
+    visit(line);
     text.remove_prefix(std::min(end + 1, text.size()));
   }
 }
@@ -84,17 +95,7 @@ bool HasLine(std::string_view text, std::string_view line) {
   return found;
 }
 
-std::size_t PathHash(std::string_view path) { return std::hash<std::string_view>{}(path); }
-
 }  // namespace
-
-FileStamp StampOf(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    return {};
-  }
-  return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
-}
 
 std::unordered_map<std::string, std::uint32_t> ParseStatus(std::string_view status,
                                                            std::vector<PackageInfo>& packages) {
@@ -128,23 +129,40 @@ void PackageDatabase::Refresh() {
 
 void PackageDatabase::Load() {
   loaded_ = true;
-  packages_.clear();
-  files_.clear();
+  index_.Close();
   linkedDirectories_.clear();
-  const auto status = ReadFile(root_ + "/status");
-  if (!status) {
-    return;
+  const IndexKey key{root_, status_, lists_};
+  const bool keep = !indexFile_.empty() && status_.Exists;
+  if (keep) {
+    indexBytes_ = ReadFile(indexFile_, kLongestIndex).value_or("");
+    if (index_.Open(indexBytes_, key)) {
+      LoadLinkedDirectories();
+      return;
+    }
   }
-  std::vector<PackageInfo> infos;
-  const auto installed = ParseStatus(*status, infos);
-  for (PackageInfo& info : infos) {
-    packages_.push_back({std::move(info), {}});
+  indexBytes_ = ReadIndex(key);
+  if (index_.Open(indexBytes_, key) && keep && !index_.Packages().empty()) {
+    WriteFileWhole(indexFile_, indexBytes_);
   }
-  LoadLists(installed);
   LoadLinkedDirectories();
 }
 
-void PackageDatabase::LoadLists(const std::unordered_map<std::string, std::uint32_t>& installed) {
+std::string PackageDatabase::ReadIndex(const IndexKey& key) const {
+  std::vector<ListedPackage> packages;
+  std::vector<ListedPath> paths;
+  if (const auto status = ReadFile(root_ + "/status")) {
+    std::vector<PackageInfo> infos;
+    const auto installed = ParseStatus(*status, infos);
+    for (PackageInfo& info : infos) {
+      packages.push_back({std::move(info), {}});
+    }
+    paths = ReadLists(installed, packages);
+  }
+  return EncodeIndex(key, packages, paths);
+}
+
+std::vector<ListedPath> PackageDatabase::ReadLists(const std::unordered_map<std::string, std::uint32_t>& installed,
+                                                   std::vector<ListedPackage>& packages) const {
   std::vector<std::string> names;
   OpenDirectory lists(root_ + "/info");
   while (const char* name = lists.Next()) {
@@ -154,25 +172,23 @@ void PackageDatabase::LoadLists(const std::unordered_map<std::string, std::uint3
   }
   std::sort(names.begin(), names.end());
   std::string text;
+  std::vector<ListedPath> listed;
   for (const std::string& name : names) {
     const auto package = installed.find(name.substr(0, name.size() - kListSuffix.size()));
-    if (package == installed.end() || !packages_[package->second].List.empty()) {
+    if (package == installed.end() || !packages[package->second].List.empty()) {
       continue;
     }
     if (!ReadFileAt(lists.Fd(), name.c_str(), kLongestList, text)) {
       continue;
     }
-    packages_[package->second].List = name;
+    packages[package->second].List = name;
     ForEachLine(text, [&](std::string_view path) {
       if (!path.empty()) {
-        files_.emplace_back(PathHash(path), package->second);
+        listed.push_back({ListedPathHash(path), package->second});
       }
     });
   }
-  // Equal hashes keep the order of the list names: a file listed by two
-  // packages belongs to the first.
-  std::stable_sort(files_.begin(), files_.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  return listed;
 }
 
 void PackageDatabase::LoadLinkedDirectories() {
@@ -191,18 +207,16 @@ void PackageDatabase::LoadLinkedDirectories() {
   }
 }
 
+// A hit of the index is read again in its list, so that a lookup is exact.
 const PackageInfo* PackageDatabase::FindListed(std::string_view path) const {
-  const std::size_t hash = PathHash(path);
-  auto entry = std::lower_bound(files_.begin(), files_.end(), std::pair{hash, std::uint32_t{0}},
-                                [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (; entry != files_.end() && entry->first == hash; ++entry) {
-    const Package& package = packages_[entry->second];
-    const auto list = ReadFile(root_ + "/info/" + package.List);
-    if (list && HasLine(*list, path)) {
-      return &package.Info;
+  const PackageInfo* found = nullptr;
+  index_.ForEachListing(ListedPathHash(path), [&](const ListedPackage& package) {
+    if (found == nullptr) {
+      const auto list = ReadFile(root_ + "/info/" + package.List);
+      found = list && HasLine(*list, path) ? &package.Info : nullptr;
     }
-  }
-  return nullptr;
+  });
+  return found;
 }
 
 const PackageInfo* PackageDatabase::Find(const std::string& path) {

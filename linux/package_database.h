@@ -10,6 +10,10 @@
 // lists' text. A file is also found under the name its package gives it
 // through a linked directory of the root (Debian lists /bin/sh, which the
 // kernel names /usr/bin/sh where /bin links to /usr/bin).
+//
+// Where it is given an index file, the index is kept there for the next
+// start, which reads it instead of every list while the database is
+// unchanged.
 
 #include <cstdint>
 #include <optional>
@@ -19,34 +23,19 @@
 #include <utility>
 #include <vector>
 
+#include "linux/package_index_file.h"
+
 namespace portolan::linux {
-
-struct PackageInfo {
-  std::string Summary;     // the first line of the description
-  std::string Maintainer;  // the maintainer's name, without the mail address
-
-  bool operator==(const PackageInfo&) const = default;
-};
-
-// The state of a file as far as change goes.
-struct FileStamp {
-  bool Exists = false;
-  std::uint64_t Device = 0;
-  std::uint64_t Inode = 0;
-  std::int64_t Size = 0;
-  std::int64_t ModifiedSeconds = 0;
-  std::int64_t ModifiedNanoseconds = 0;
-
-  bool operator==(const FileStamp&) const = default;
-};
-FileStamp StampOf(const std::string& path);
 
 class PackageDatabase {
  public:
   // `linkRoot` is the directory whose links to directories give a file a
-  // second name.
-  explicit PackageDatabase(std::string root, std::string linkRoot = "/")
-      : root_(std::move(root)), linkRoot_(std::move(linkRoot)) {}
+  // second name; `indexFile` is where the index is kept (nowhere if empty).
+  explicit PackageDatabase(std::string root, std::string linkRoot = "/", std::string indexFile = {})
+      : root_(std::move(root)), linkRoot_(std::move(linkRoot)), indexFile_(std::move(indexFile)) {}
+  // The index reads the bytes the database holds in place.
+  PackageDatabase(const PackageDatabase&) = delete;
+  PackageDatabase& operator=(const PackageDatabase&) = delete;
 
   // Reads the database at the first call, and again whenever its status
   // file or its list directory changed since (dpkg replaces its status file
@@ -59,23 +48,22 @@ class PackageDatabase {
   const PackageInfo* Find(const std::string& path);
 
  private:
-  struct Package {
-    PackageInfo Info;
-    std::string List;  // the list file's name
-  };
-
   void Load();
-  void LoadLists(const std::unordered_map<std::string, std::uint32_t>& installed);
+  // The index as the database's files give it.
+  std::string ReadIndex(const IndexKey& key) const;
+  std::vector<ListedPath> ReadLists(const std::unordered_map<std::string, std::uint32_t>& installed,
+                                    std::vector<ListedPackage>& packages) const;
   void LoadLinkedDirectories();
   const PackageInfo* FindListed(std::string_view path) const;
 
   std::string root_;
   std::string linkRoot_;
+  std::string indexFile_;
   bool loaded_ = false;
   FileStamp status_;
   FileStamp lists_;
-  std::vector<Package> packages_;
-  std::vector<std::pair<std::size_t, std::uint32_t>> files_;  // hash of a listed path, package; sorted
+  std::string indexBytes_;
+  PackageIndex index_;  // over indexBytes_
   std::vector<std::pair<std::string, std::string>> linkedDirectories_;  // target, link
 };
 

@@ -22,8 +22,9 @@ namespace portolan::linux {
 // The database under `dpkgRoot` is read at the first lookup. It is checked
 // for change once per snapshot of `scope` (at every lookup outside one),
 // and each file is looked up once per snapshot. `linkRoot` is the directory
-// whose linked directories give files a second name.
+// whose linked directories give files a second name; `indexFile`, where
+// not empty, where the database's index is kept from one start to the next.
 std::unique_ptr<VersionSource> MakePackageVersions(std::string dpkgRoot, std::shared_ptr<SnapshotScope> scope,
-                                                   std::string linkRoot = "/");
+                                                   std::string linkRoot = "/", std::string indexFile = {});
 
 }  // namespace portolan::linux

@@ -5,63 +5,45 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
-
-#include "linux/handles.h"
 
 namespace portolan::linux {
 namespace {
 
-constexpr std::size_t kReadChunk = 16384;
 constexpr std::size_t kFirstLinkBuffer = 256;
 constexpr std::size_t kLongestLink = 65536;
 
-// Room for the whole file is made at once where the file tells its size
-// (files of /proc tell none); the read that finds the end needs no more.
-bool ReadAll(const UniqueFd& file, std::size_t limit, std::string& text) {
+}  // namespace
+
+UniqueFd OpenRegularFile(int directoryFd, const char* name, std::size_t& told) {
+  UniqueFd file(::openat(directoryFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat info {};
-  if (!file || ::fstat(file.Get(), &info) != 0) {
-    return false;
+  if (!file || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return {};
   }
-  const std::size_t told =
-      S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
-  text.clear();
-  text.reserve(std::min(limit, told + kReadChunk));
-  while (text.size() < limit) {
-    const std::size_t used = text.size();
-    text.resize(std::min(limit, std::max(text.capacity(), used + kReadChunk)));
-    const ssize_t got = ::read(file.Get(), text.data() + used, text.size() - used);
-    if (got < 0) {
-      return false;
-    }
-    text.resize(used + static_cast<std::size_t>(got));
-    if (got == 0) {
-      break;
-    }
-  }
-  return true;
+  told = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+  return file;
 }
 
-std::optional<std::string> ReadAll(const UniqueFd& file, std::size_t limit) {
+ssize_t ReadSome(int fd, char* into, std::size_t room) {
+  ssize_t got = 0;
+  do {
+    got = ::read(fd, into, room);
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+std::optional<std::string> ReadFileAt(int directoryFd, const char* name, std::size_t limit) {
   std::string text;
-  if (!ReadAll(file, limit, text)) {
+  if (!ReadFileAt(directoryFd, name, limit, text)) {
     return std::nullopt;
   }
   return text;
 }
 
-}  // namespace
-
 std::optional<std::string> ReadFile(const std::string& path, std::size_t limit) {
-  return ReadAll(UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), limit);
-}
-
-std::optional<std::string> ReadFileAt(int directoryFd, const char* name, std::size_t limit) {
-  return ReadAll(UniqueFd(::openat(directoryFd, name, O_RDONLY | O_CLOEXEC)), limit);
-}
-
-bool ReadFileAt(int directoryFd, const char* name, std::size_t limit, std::string& text) {
-  return ReadAll(UniqueFd(::openat(directoryFd, name, O_RDONLY | O_CLOEXEC)), limit, text);
+  return ReadFileAt(AT_FDCWD, path.c_str(), limit);
 }
 
 std::optional<std::string> ReadLinkAt(int directoryFd, const char* name) {

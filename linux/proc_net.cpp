@@ -9,7 +9,11 @@ namespace portolan::linux {
 namespace {
 
 constexpr std::size_t kInodeField = 9;
-constexpr std::size_t kFieldsRead = kInodeField + 1;
+// Every line the kernel writes holds at least the slot, the two endpoints,
+// the state, the queues, the timer, the retransmits, the user, the timeout,
+// the inode, the reference count and the socket's address: a line with
+// fewer was cut short, maybe inside its inode.
+constexpr std::size_t kFieldsOfALine = 12;
 constexpr std::size_t kAddressDigits = 8;
 constexpr std::size_t kPortDigits = 4;
 
@@ -52,8 +56,8 @@ bool ParseEndpoint(std::string_view text, Ipv4Address& address, std::uint16_t& p
 }
 
 bool ParseLine(std::string_view line, KernelEndpoint& socket) {
-  const std::vector<std::string_view> fields = Fields(line, kFieldsRead);
-  if (fields.size() < kFieldsRead || fields[0].empty() || fields[0].back() != ':' ||
+  const std::vector<std::string_view> fields = Fields(line, kFieldsOfALine);
+  if (fields.size() < kFieldsOfALine || fields[0].empty() || fields[0].back() != ':' ||
       !ParseNumber(fields[0].substr(0, fields[0].size() - 1))) {
     return false;
   }

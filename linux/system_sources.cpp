@@ -1,5 +1,10 @@
 #include "linux/system_sources.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
+
 #include "linux/endpoint_tables.h"
 #include "linux/package_versions.h"
 #include "linux/privilege_source.h"
@@ -10,9 +15,25 @@ namespace portolan {
 SnapshotSources linux::MakeLinuxSources(const SystemRoots& roots, DiagConnector connect) {
   auto scope = std::make_shared<SnapshotScope>();
   return {MakeEndpointTables(roots.Proc, std::move(connect), scope), MakeProcessSource(roots.Proc, scope),
-          MakePackageVersions(roots.Dpkg, scope), MakePrivilegeSource(roots.Proc)};
+          MakePackageVersions(roots.Dpkg, scope, "/", roots.PackageIndexFile), MakePrivilegeSource(roots.Proc)};
 }
 
-SnapshotSources MakeSystemSources() { return linux::MakeLinuxSources({}, linux::ConnectKernelDiag); }
+std::string linux::UserPackageIndexFile() {
+  const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : std::size_t{16384});
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+      found->pw_dir == nullptr || found->pw_dir[0] != '/') {
+    return {};
+  }
+  return std::string(found->pw_dir) + "/.cache/portolan/dpkg-index";
+}
+
+SnapshotSources MakeSystemSources() {
+  linux::SystemRoots roots;
+  roots.PackageIndexFile = linux::UserPackageIndexFile();
+  return linux::MakeLinuxSources(roots, linux::ConnectKernelDiag);
+}
 
 }  // namespace portolan

@@ -12,8 +12,14 @@ namespace portolan::linux {
 struct SystemRoots {
   std::string Proc = "/proc";
   std::string Dpkg = "/var/lib/dpkg";
+  std::string PackageIndexFile;  // where the package database's index is kept; nowhere if empty
 };
 
 SnapshotSources MakeLinuxSources(const SystemRoots& roots, DiagConnector connect);
+
+// Where the program keeps the package database's index for the user it runs
+// as: `.cache/portolan/dpkg-index` in the home folder the password database
+// names. Empty where it names none.
+std::string UserPackageIndexFile();
 
 }  // namespace portolan::linux

@@ -364,11 +364,14 @@ void TFormPortolan::MatchRows(ProgramSet& programs) {
 }
 
 // Keeps the row if its entry is still there, updating a TCP row's state,
-// and deletes it otherwise.
+// and deletes it otherwise. Where the row's table could not be read, nothing
+// is known of its endpoint, and the row stays as it is.
 void TFormPortolan::MatchRow(ui::TTreeListNode& node, ProgramSet& programs) {
   const TMyRec& row = std::as_const(VTS).NodeData(node);
   bool matched = false;
-  if (row.Protocol == kProtocolTcp) {
+  if (row.Protocol == kProtocolTcp ? desktop_.snapshot.TcpTableFailed : desktop_.snapshot.UdpTableFailed) {
+    matched = true;
+  } else if (row.Protocol == kProtocolTcp) {
     File_Rec* entry = finder_->FindTcp(row);
     if (entry != nullptr && !HiddenAsLocal(row)) {
       matched = true;

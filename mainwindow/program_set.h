@@ -1,7 +1,9 @@
 #pragma once
 // The programs counted by one fill or refresh: distinct executable names,
 // compared byte for byte. Two folders' executables of one name are one
-// program; a name that begins another is a program of its own.
+// program; a name that begins another is a program of its own. An empty
+// name (a process that started after the process list was taken) is no
+// program.
 
 #include <cstddef>
 #include <functional>
@@ -14,7 +16,7 @@ namespace portolan {
 class ProgramSet {
  public:
   void Add(std::string_view processName) {
-    if (!names_.contains(processName)) {
+    if (!processName.empty() && !names_.contains(processName)) {
       names_.emplace(processName);
     }
   }

@@ -19,6 +19,11 @@ class EndpointSnapshot {
 
   FileTable TcpTable;
   FileTable UdpTable;
+  // Set by a snapshot whose system would not give that table, even when
+  // asked again: the table is then empty, which tells nothing of the
+  // machine's endpoints of that protocol (it is not an empty machine).
+  bool TcpTableFailed = false;
+  bool UdpTableFailed = false;
 };
 
 }  // namespace portolan

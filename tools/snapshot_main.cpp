@@ -10,7 +10,17 @@
 
 namespace {
 
-void PrintTable(const char* protocol, const portolan::FileTable& table, std::string& out) {
+// Output goes out a block at a time, not gathered whole.
+constexpr std::size_t kOutputBlock = 65536;
+
+bool Flush(std::string& out) {
+  const bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+  out.clear();
+  return written;
+}
+
+bool PrintTable(const char* protocol, const portolan::FileTable& table, std::string& out) {
+  bool written = true;
   for (const portolan::File_Rec& r : table) {
     out += protocol;
     out += '\t';
@@ -21,7 +31,11 @@ void PrintTable(const char* protocol, const portolan::FileTable& table, std::str
       out += *field;
     }
     out += '\n';
+    if (out.size() >= kOutputBlock) {
+      written = Flush(out) && written;
+    }
   }
+  return written;
 }
 
 }  // namespace
@@ -39,7 +53,8 @@ int main() {
   std::string out =
       "Protocol\tState\tLocalIP\tLocalPort\tRemoteIP\tRemotePort\tPID\tProcessName\tFilePath\t"
       "FileDescription\tCompany\tMark\n";
-  PrintTable("TCP", snapshot.TcpTable, out);
-  PrintTable("UDP", snapshot.UdpTable, out);
-  return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0 ? 0 : 1;
+  out.reserve(kOutputBlock + 4096);
+  const bool tcp = PrintTable("TCP", snapshot.TcpTable, out);
+  const bool udp = PrintTable("UDP", snapshot.UdpTable, out);
+  return tcp && udp && Flush(out) && std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -29,12 +29,20 @@ inline constexpr DWORD kTableHeapFlags = 2;
 // there once.
 std::unique_ptr<TableBlock> AdoptHeapTable(void* block);
 
-// Reads a documented table call into a block of the process heap: probes
-// the size, reads, and reads again with the answered size while the table
-// grew in between (a few times at most). Null where the call fails.
+// Reads a documented table call into a block of the process heap. The
+// first call is made with room for the size the table needed last time
+// (`needed`, 0 before the first read) and some headroom, or for a few
+// thousand rows at least, so that one call is enough while the table stays
+// about as large; only where the system
+// answers that the block is too small is it asked again with room for the
+// size it answered (a few times at most, as the table may grow in between).
+// `needed` is updated from every answer. Null where the call fails.
 using TableRead = std::function<DWORD(void* block, ULONG* size, BOOL order)>;
 inline constexpr int kTableReadTries = 8;
-std::unique_ptr<TableBlock> ReadSizedTable(const TableRead& read, BOOL order);
+std::unique_ptr<TableBlock> ReadSizedTable(const TableRead& read, BOOL order, std::size_t rowBytes,
+                                           ULONG& needed);
+// The room a read of a table that needed `needed` bytes asks for.
+ULONG TableRoom(ULONG needed, std::size_t rowBytes);
 
 DWORD ReadExtendedTcp(void* block, ULONG* size, BOOL order);
 DWORD ReadExtendedUdp(void* block, ULONG* size, BOOL order);

@@ -2,10 +2,32 @@
 #include <windows.h>
 #include <iphlpapi.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
 #include "win32/endpoint_tables.h"
 
 namespace portolan::win32 {
 namespace {
+
+// A read asks for room for an eighth more than the table needed last time,
+// and some rows more; never for less than a busy desktop's table.
+constexpr ULONG kHeadroomDivisor = 8;
+constexpr std::uint64_t kHeadroomRows = 256;
+constexpr std::uint64_t kLeastRoomRows = 4096;
+
+// The bytes a table's header and rows take, as its row count tells them.
+ULONG TableBytes(std::span<const std::byte> block, std::size_t rowBytes) {
+  if (block.size() < sizeof(DWORD)) {
+    return 0;
+  }
+  DWORD rows = 0;
+  std::memcpy(&rows, block.data(), sizeof rows);
+  const std::uint64_t bytes = sizeof rows + std::uint64_t{rows} * rowBytes;
+  return static_cast<ULONG>(std::min<std::uint64_t>(bytes, block.size()));
+}
 
 class HeapTable final : public TableBlock {
  public:
@@ -31,19 +53,31 @@ std::unique_ptr<TableBlock> AdoptHeapTable(void* block) {
   return block == nullptr ? nullptr : std::make_unique<HeapTable>(block);
 }
 
-std::unique_ptr<TableBlock> ReadSizedTable(const TableRead& read, BOOL order) {
-  ULONG size = 0;
-  DWORD result = read(nullptr, &size, order);
-  for (int attempt = 0; attempt < kTableReadTries && result == ERROR_INSUFFICIENT_BUFFER; ++attempt) {
-    void* block = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size);
+ULONG TableRoom(ULONG needed, std::size_t rowBytes) {
+  const std::uint64_t room = std::max(std::uint64_t{needed} + needed / kHeadroomDivisor + kHeadroomRows * rowBytes,
+                                      sizeof(DWORD) + kLeastRoomRows * rowBytes);
+  return static_cast<ULONG>(std::min<std::uint64_t>(room, std::numeric_limits<ULONG>::max()));
+}
+
+std::unique_ptr<TableBlock> ReadSizedTable(const TableRead& read, BOOL order, std::size_t rowBytes,
+                                           ULONG& needed) {
+  for (int attempt = 0; attempt < kTableReadTries; ++attempt) {
+    const ULONG room = TableRoom(needed, rowBytes);
+    void* block = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, room);
     if (block == nullptr) {
       return nullptr;
     }
     auto table = AdoptHeapTable(block);
-    result = read(block, &size, order);
+    ULONG size = room;
+    const DWORD result = read(block, &size, order);
     if (result == NO_ERROR) {
+      needed = TableBytes(table->Bytes(), rowBytes);
       return table;
     }
+    if (result != ERROR_INSUFFICIENT_BUFFER) {
+      return nullptr;
+    }
+    needed = std::max(size, room);
   }
   return nullptr;
 }

@@ -1,6 +1,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include "snapshot/table_rows.h"
 #include "win32/endpoint_tables.h"
 #include "win32/handles.h"
 
@@ -21,17 +22,21 @@ class ExtendedTables final : public EndpointTableSource {
   TcpRowLayout TcpLayout() const override { return TcpRowLayout::OwnerPid; }
 
   std::unique_ptr<TableBlock> ReadTcpTable() override {
-    return tcp_ != nullptr ? Call(tcp_) : ReadSizedTable(ReadExtendedTcp, TRUE);
+    return tcp_ != nullptr ? Call(tcp_)
+                           : ReadSizedTable(ReadExtendedTcp, TRUE, TcpRowBytes(TcpLayout()), tcpNeeded_);
   }
 
   std::unique_ptr<TableBlock> ReadUdpTable() override {
-    return udp_ != nullptr ? Call(udp_) : ReadSizedTable(ReadExtendedUdp, TRUE);
+    return udp_ != nullptr ? Call(udp_) : ReadSizedTable(ReadExtendedUdp, TRUE, kUdpRowBytes, udpNeeded_);
   }
 
  private:
   LoadedLibrary iphlpapi_{"iphlpapi.dll"};
   ExTableFunction tcp_ = BindExport<ExTableFunction>(iphlpapi_.Get(), "AllocateAndGetTcpExTableFromStack");
   ExTableFunction udp_ = BindExport<ExTableFunction>(iphlpapi_.Get(), "AllocateAndGetUdpExTableFromStack");
+  // The sizes the fallback reads needed last time.
+  ULONG tcpNeeded_ = 0;
+  ULONG udpNeeded_ = 0;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "snapshot/table_rows.h"
 #include "win32/endpoint_tables.h"
 #include "win32/handles.h"
 
@@ -20,17 +21,21 @@ class OwnerTables final : public EndpointTableSource {
   TcpRowLayout TcpLayout() const override { return TcpRowLayout::Row2; }
 
   std::unique_ptr<TableBlock> ReadTcpTable() override {
-    return tcp_ != nullptr ? Call(tcp_) : ReadSizedTable(ReadTcpTable2, FALSE);
+    return tcp_ != nullptr ? Call(tcp_)
+                           : ReadSizedTable(ReadTcpTable2, FALSE, TcpRowBytes(TcpLayout()), tcpNeeded_);
   }
 
   std::unique_ptr<TableBlock> ReadUdpTable() override {
-    return udp_ != nullptr ? Call(udp_) : ReadSizedTable(ReadExtendedUdp, FALSE);
+    return udp_ != nullptr ? Call(udp_) : ReadSizedTable(ReadExtendedUdp, FALSE, kUdpRowBytes, udpNeeded_);
   }
 
  private:
   LoadedLibrary iphlpapi_{"iphlpapi.dll"};
   OwnerTableFunction tcp_ = BindExport<OwnerTableFunction>(iphlpapi_.Get(), "InternalGetTcpTable2");
   OwnerTableFunction udp_ = BindExport<OwnerTableFunction>(iphlpapi_.Get(), "InternalGetUdpTableWithOwnerPid");
+  // The sizes the fallback reads needed last time.
+  ULONG tcpNeeded_ = 0;
+  ULONG udpNeeded_ = 0;
 };
 
 }  // namespace

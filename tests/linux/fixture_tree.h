@@ -2,14 +2,20 @@
 // A directory tree made for one test and removed after it: a proc root or a
 // dpkg database built from files and links.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace portolan::linux::testing {
@@ -53,6 +59,51 @@ class FixtureTree {
 
  private:
   std::string root_;
+};
+
+// A FIFO in a file's place, which nothing writes to: opening it to read
+// waits for a writer for ever, unless it is opened without waiting. Should a
+// reader wait all the same, a writer comes after a few seconds, so that the
+// test fails instead of hanging.
+class UnwrittenFifo {
+ public:
+  UnwrittenFifo(const FixtureTree& tree, const std::string& relative) : path_(tree.Path(relative)) {
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path());
+    EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+    rescuer_ = std::thread([this] {
+      std::unique_lock lock(mutex_);
+      if (!done_changed_.wait_for(lock, std::chrono::seconds(5), [this] { return done_; })) {
+        rescued_ = true;
+        lock.unlock();
+        const int writer = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (writer >= 0) {
+          ::close(writer);
+        }
+      }
+    });
+  }
+  UnwrittenFifo(const UnwrittenFifo&) = delete;
+  UnwrittenFifo& operator=(const UnwrittenFifo&) = delete;
+  ~UnwrittenFifo() {
+    Done();
+    rescuer_.join();
+  }
+
+  // Ends the wait for a reader that got stuck; true where one did.
+  bool Done() {
+    std::lock_guard lock(mutex_);
+    done_ = true;
+    done_changed_.notify_all();
+    return rescued_;
+  }
+
+ private:
+  std::string path_;
+  std::mutex mutex_;
+  std::condition_variable done_changed_;
+  bool done_ = false;
+  bool rescued_ = false;
+  std::thread rescuer_;
 };
 
 // One process of a fixture proc root.

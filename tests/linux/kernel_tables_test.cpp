@@ -292,6 +292,17 @@ TEST(KernelTablesTest, NoNetlinkAndNoProcNetGiveNoTable) {
   EXPECT_EQ(tables.Udp(), std::nullopt);
 }
 
+TEST(KernelTablesTest, AFifoInPlaceOfProcNetIsNoTableAndNotWaitedOn) {
+  FixtureTree proc;
+  testing::UnwrittenFifo tcp(proc, "net/tcp");
+  proc.Write("net/udp", std::string(kTcpHeading) + ProcNetLine("00000000:0035", "00000000:0000", "07", "0"));
+  Tables tables({}, proc.Root());
+  EXPECT_EQ(tables.Tcp(), std::nullopt);
+  EXPECT_FALSE(tcp.Done()) << "the FIFO was waited on";
+  ASSERT_TRUE(tables.Udp());
+  EXPECT_EQ(tables.Udp()->size(), 1U);
+}
+
 // ---- /proc/net lines that are not plain -------------------------------------------
 
 TEST(ProcNetTest, LeavesOutEveryLineThatDoesNotParse) {
@@ -310,6 +321,9 @@ TEST(ProcNetTest, LeavesOutEveryLineThatDoesNotParse) {
       ProcNetLine("0100007F:0050", "00000000:0000", "0A", "-1") +  // a negative inode
       ProcNetLine("0100007F:0050", "00000000:0000", "0A", "x") +
       "   1: 0100007F:0050 00000000:0000 0A 00000000:00000000\n" +  // cut short
+      good.substr(0, good.find(" 12345") + 4) + "\n" +              // cut inside its inode
+      good.substr(0, good.find(" 12345") + 6) + "\n" +              // cut right after its inode
+      good.substr(0, good.find(" 1 0000")) + " 1\n" +               // the socket's address missing
       "\n" + "garbage\n" + "   2 0100007F:0050 00000000:0000 0A 0:0 0:0 0 0 0 1\n" +
       good.substr(0, good.size() - 1);  // the last line without its newline
   const KernelEndpoint expected{10, {127, 0, 0, 1}, 80, {0, 0, 0, 0}, 0, 12345};

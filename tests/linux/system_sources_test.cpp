@@ -70,7 +70,7 @@ TEST_F(SystemSnapshotTest, EveryRowGetsItsOwnersIdentity) {
       Dump({{10, any, 8080, any, 0, 11}, {1, host, 50000, peer, 443, 12}, {6, host, 50001, peer, 443, 0}});
   const std::vector<Bytes> udp = Dump({{7, any, 5353, any, 0, 13}, {7, host, 68, any, 0, 99}});
   SnapshotSources sources = MakeLinuxSources(
-      {proc_.Root(), dpkg_.Root()}, [&](DiagProtocol protocol) -> std::unique_ptr<DiagTransport> {
+      {proc_.Root(), dpkg_.Root(), {}}, [&](DiagProtocol protocol) -> std::unique_ptr<DiagTransport> {
         return std::make_unique<RecordedDump>(protocol == DiagProtocol::Tcp ? tcp : udp);
       });
   SystemSnapshot snapshot(sources);
@@ -91,7 +91,7 @@ TEST_F(SystemSnapshotTest, EachSnapshotSeesTheProcessesAnew) {
   const Ipv4Address any{0, 0, 0, 0};
   const std::vector<Bytes> tcp = Dump({{10, any, 8080, any, 0, 11}});
   SnapshotSources sources = MakeLinuxSources(
-      {proc_.Root(), dpkg_.Root()}, [&](DiagProtocol protocol) -> std::unique_ptr<DiagTransport> {
+      {proc_.Root(), dpkg_.Root(), {}}, [&](DiagProtocol protocol) -> std::unique_ptr<DiagTransport> {
         return std::make_unique<RecordedDump>(protocol == DiagProtocol::Tcp ? tcp : std::vector<Bytes>{});
       });
   SystemSnapshot snapshot(sources);

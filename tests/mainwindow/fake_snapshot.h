@@ -20,6 +20,11 @@ class FakeSnapshot final : public EndpointSnapshot {
     nextTcp_ = std::move(tcp);
     nextUdp_ = std::move(udp);
   }
+  // The next snapshots cannot read these tables: they come empty and failed.
+  void FailNext(bool tcp, bool udp) {
+    failTcp_ = tcp;
+    failUdp_ = udp;
+  }
 
   void GetTcpUdpTable() override {
     if (Log != nullptr) {
@@ -28,8 +33,10 @@ class FakeSnapshot final : public EndpointSnapshot {
     if (OnTake) {
       OnTake();
     }
-    TcpTable = nextTcp_;
-    UdpTable = nextUdp_;
+    TcpTable = failTcp_ ? FileTable{} : nextTcp_;
+    UdpTable = failUdp_ ? FileTable{} : nextUdp_;
+    TcpTableFailed = failTcp_;
+    UdpTableFailed = failUdp_;
     for (FileTable* table : {&TcpTable, &UdpTable}) {
       for (File_Rec& entry : *table) {
         entry.Mark.clear();
@@ -45,6 +52,8 @@ class FakeSnapshot final : public EndpointSnapshot {
  private:
   FileTable nextTcp_;
   FileTable nextUdp_;
+  bool failTcp_ = false;
+  bool failUdp_ = false;
 };
 
 }  // namespace portolan::testing

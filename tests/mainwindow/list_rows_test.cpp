@@ -211,7 +211,10 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"LongerNameAfterPrefix", {Tcp("1", 5, "ab"), Tcp("2", 5, "ab.exe")}, {}, "2", "2"},
         CountCase{"NamesDifferInCase", {Tcp("1", 5, "App.exe")}, {Udp("1", "app.exe")}, "2", "2"},
         CountCase{"HiddenLoopbackCounts", {Loopback("1", "db.exe")}, {Udp("1", "web.exe")}, "2", "1"},
-        CountCase{"PathlessRowsDoNotCount", {WithoutPath(Tcp("1", 5, "System"))}, {Udp("1")}, "1", "2"}),
+        CountCase{"PathlessRowsDoNotCount", {WithoutPath(Tcp("1", 5, "System"))}, {Udp("1")}, "1", "2"},
+        // A process that started after the process list: a path, but no name.
+        CountCase{"EmptyNameIsNoProgram", {Tcp("1", 5, "")}, {Udp("1", ""), Udp("2")}, "1", "3"},
+        CountCase{"OnlyEmptyNames", {Tcp("1", 5, "")}, {}, "0", "1"}),
     portolan::testing::ParamName());
 
 // ---- The first fill's selection ----------------------------------------------

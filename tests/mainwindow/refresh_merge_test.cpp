@@ -177,6 +177,62 @@ TEST_F(RefreshTest, ShowLocalOffDropsLoopbackRowsAndOnBringsThemBackAsNew) {
   EXPECT_EQ(Column(&TMyRec::Mark), (Strings{"add", ""}));
 }
 
+// ---- A table that could not be read ----------------------------------------
+
+struct FailedTableCase {
+  const char* name;
+  bool tcpFails;
+  bool udpFails;
+  Strings ports;  // after the failed refresh, in list order
+  Strings marks;
+  Strings states;
+};
+
+class FailedTableTest : public RefreshTest, public ::testing::WithParamInterface<FailedTableCase> {};
+
+// A failed read tells nothing of that protocol's endpoints: its rows stay
+// with their states and marks, while the other table is merged as ever.
+TEST_P(FailedTableTest, RefreshLeavesThatProtocolsRowsAsTheyAre) {
+  Fill({Tcp("1"), Tcp("2", 2)}, {Udp("3")});
+  Refresh({Tcp("1"), Tcp("2", 5), Tcp("4")}, {Udp("3"), Udp("5")});
+  ASSERT_EQ(Column(&TMyRec::Mark), (Strings{"", "md", "", "add", "add"}));
+
+  snapshot.FailNext(GetParam().tcpFails, GetParam().udpFails);
+  Refresh({Tcp("1", 8)}, {});
+  EXPECT_EQ(Column(&TMyRec::LocalPort), GetParam().ports);
+  EXPECT_EQ(Column(&TMyRec::Mark), GetParam().marks);
+  EXPECT_EQ(Column(&TMyRec::State), GetParam().states);
+  EXPECT_EQ(form.LabNetCount.Caption(), std::to_string(GetParam().ports.size()));
+  EXPECT_EQ(form.LabAppCount.Caption(), GetParam().ports.empty() ? "0" : "1");
+
+  snapshot.FailNext(false, false);
+  Refresh({Tcp("1", 5), Tcp("4")}, {Udp("5")});
+  EXPECT_EQ(Column(&TMyRec::LocalPort), (Strings{"1", "4", "5"})) << "the next good read merges as ever";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, FailedTableTest,
+    ::testing::Values(
+        FailedTableCase{
+            "TcpFails", true, false, {"1", "2", "4"}, {"", "md", "add"}, {"已建立", "已建立", "已建立"}},
+        FailedTableCase{"UdpFails", false, true, {"1", "3", "5"}, {"md", "", "add"}, {"等待关闭", "", ""}},
+        FailedTableCase{"BothFail",
+                        true,
+                        true,
+                        {"1", "2", "3", "4", "5"},
+                        {"", "md", "", "add", "add"},
+                        {"已建立", "已建立", "", "已建立", ""}}),
+    portolan::testing::ParamName());
+
+TEST_F(RefreshTest, FirstFillWithAFailedTableHasNoRowsOfThatProtocol) {
+  snapshot.FailNext(true, false);
+  Fill({Tcp("1")}, {Udp("2")});
+  EXPECT_EQ(Column(&TMyRec::LocalPort), (Strings{"2"}));
+  snapshot.FailNext(false, false);
+  Refresh({Tcp("1")}, {Udp("2")});
+  EXPECT_EQ(Column(&TMyRec::Mark), (Strings{"add", ""}));
+}
+
 TEST_F(RefreshTest, RowsOfDifferentProtocolsWithOneKeyDoNotMatchEachOther) {
   Fill({Tcp("1")}, {});
   Refresh({}, {Udp("1")});

@@ -77,20 +77,27 @@ class FakeTables final : public EndpointTableSource {
       : ledger_(ledger), layout_(layout) {}
 
   TcpRowLayout TcpLayout() const override { return layout_; }
-  std::unique_ptr<TableBlock> ReadTcpTable() override { return Read("tcp", Tcp); }
-  std::unique_ptr<TableBlock> ReadUdpTable() override { return Read("udp", Udp); }
+  std::unique_ptr<TableBlock> ReadTcpTable() override { return Read("tcp", Tcp, TcpFailures); }
+  std::unique_ptr<TableBlock> ReadUdpTable() override { return Read("udp", Udp, UdpFailures); }
 
   void SetRows(const std::vector<TcpRow>& tcp, const std::vector<UdpRow>& udp) {
     Tcp = EncodeTcpTable(tcp, layout_);
     Udp = EncodeUdpTable(udp);
   }
 
-  std::optional<std::vector<std::byte>> Tcp;  // no value: the call fails
+  std::optional<std::vector<std::byte>> Tcp;  // no value: every call fails
   std::optional<std::vector<std::byte>> Udp;
+  int TcpFailures = 0;  // calls that fail before the table is given
+  int UdpFailures = 0;
 
  private:
-  std::unique_ptr<TableBlock> Read(const std::string& name, const std::optional<std::vector<std::byte>>& bytes) {
+  std::unique_ptr<TableBlock> Read(const std::string& name,
+                                   const std::optional<std::vector<std::byte>>& bytes, int& failures) {
     ledger_.Log("read " + name);
+    if (failures > 0) {
+      --failures;
+      return nullptr;
+    }
     if (!bytes) {
       return nullptr;
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "snapshot/process_identity.h"
 #include "tests/snapshot/fake_sources.h"
 
 namespace portolan {
@@ -77,17 +78,52 @@ TEST_P(SystemSnapshotTest, FailedTcpCallStillReadsUdp) {
   system.Tables->Tcp.reset();
   snapshot.GetTcpUdpTable();
   EXPECT_TRUE(snapshot.TcpTable.empty());
+  EXPECT_TRUE(snapshot.TcpTableFailed);
   EXPECT_EQ(snapshot.UdpTable.size(), 2U);
+  EXPECT_FALSE(snapshot.UdpTableFailed);
+  EXPECT_EQ(system.Log.Count("read tcp"), kTableReadAttempts);
+  EXPECT_EQ(system.Log.Count("read udp"), 1);
 }
 
-TEST_P(SystemSnapshotTest, FailedTablesGiveEmptyTables) {
+TEST_P(SystemSnapshotTest, FailedTablesGiveEmptyTablesThatSayTheyFailed) {
   snapshot.GetTcpUdpTable();
   system.Tables->Tcp.reset();
   system.Tables->Udp.reset();
   snapshot.GetTcpUdpTable();
   EXPECT_TRUE(snapshot.TcpTable.empty());
   EXPECT_TRUE(snapshot.UdpTable.empty());
+  EXPECT_TRUE(snapshot.TcpTableFailed);
+  EXPECT_TRUE(snapshot.UdpTableFailed);
   EXPECT_EQ(system.Log.Live, 0);
+}
+
+TEST_P(SystemSnapshotTest, ATableWithNoRowsIsNoFailure) {
+  system.Tables->SetRows({}, {});
+  snapshot.GetTcpUdpTable();
+  EXPECT_TRUE(snapshot.TcpTable.empty());
+  EXPECT_FALSE(snapshot.TcpTableFailed);
+  EXPECT_FALSE(snapshot.UdpTableFailed);
+  EXPECT_EQ(system.Log.Count("read tcp"), 1);
+}
+
+// A table the system refuses now and then (Wine's owner table while
+// connections come and go) is asked for again before it counts as failed;
+// the next snapshot starts afresh.
+TEST_P(SystemSnapshotTest, RefusedReadsAreTriedAgainAFewTimes) {
+  for (int failures = 0; failures <= kTableReadAttempts; ++failures) {
+    system.Log.Events.clear();
+    system.Tables->TcpFailures = failures;
+    system.Tables->UdpFailures = failures;
+    snapshot.GetTcpUdpTable();
+    const bool given = failures < kTableReadAttempts;
+    EXPECT_EQ(snapshot.TcpTableFailed, !given) << failures << " failures";
+    EXPECT_EQ(snapshot.UdpTableFailed, !given) << failures << " failures";
+    EXPECT_EQ(snapshot.TcpTable.size(), given ? 2U : 0U) << failures << " failures";
+    EXPECT_EQ(snapshot.UdpTable.size(), given ? 2U : 0U) << failures << " failures";
+    EXPECT_EQ(system.Log.Count("read tcp"), given ? failures + 1 : kTableReadAttempts);
+    system.Tables->TcpFailures = 0;
+    system.Tables->UdpFailures = 0;
+  }
 }
 
 TEST_P(SystemSnapshotTest, WithoutProcessSnapshotOnlyNamesAreEmpty) {
@@ -123,6 +159,57 @@ TEST_P(SystemSnapshotTest, RepeatedCallsReleaseEverythingTheyObtain) {
   }
   EXPECT_EQ(system.Log.Obtained, 1000 * perCall);
   EXPECT_EQ(snapshot.TcpTable.size(), 2U);
+}
+
+// A recorded snapshot in which processes own several endpoints, some of them
+// in both tables, and some lookups fail: every record is what the rules for
+// one row give, while each process is looked up once.
+TEST_P(SystemSnapshotTest, EachProcessIsLookedUpOnceWithThePerRowResults) {
+  system.Processes->Entries.push_back(Entry(700, "second entry of 700.exe"));
+  system.Processes->Processes[900] = {false, true, {}, true, "C:\\late\\late.exe"};  // not in the list
+  system.Processes->Processes[4] = {true, false, {}, false, {}};
+  system.Versions->Files["C:\\late\\late.exe"] = {kUsEntry,
+                                                  {{"\\StringFileInfo\\040904E4\\CompanyName", "Late"}}};
+  const Ipv4Address any{0, 0, 0, 0};
+  const Ipv4Address host{10, 0, 0, 2};
+  std::vector<TcpRow> tcp;
+  std::vector<UdpRow> udp;
+  const std::uint32_t pids[] = {700, 700, 4, 0x80000001U, 900, 700, 0, 900, 4, 700, 0};
+  for (std::size_t i = 0; i < std::size(pids); ++i) {
+    const auto port = static_cast<std::uint16_t>(1000 + i);
+    tcp.push_back({5, host, port, {93, 184, 216, 34}, 443, pids[i]});
+    udp.push_back({any, port, pids[std::size(pids) - 1 - i]});
+  }
+  system.Tables->SetRows(tcp, udp);
+  snapshot.GetTcpUdpTable();
+
+  const auto list = system.Processes->TakeSnapshot();
+  const auto expectOwner = [&](const File_Rec& record, std::uint32_t pid) {
+    const std::string path = GetProcessPath(*system.Sources.Processes, pid);
+    const VersionStrings strings = GetFileVersionStrings(*system.Sources.Versions, path);
+    EXPECT_EQ(record.PID, std::to_string(pid));
+    EXPECT_EQ(record.ProcessName, GetProcessName(list.get(), pid)) << pid;
+    EXPECT_EQ(record.FilePath, path) << pid;
+    EXPECT_EQ(record.FileDescription, strings.FileDescription) << pid;
+    EXPECT_EQ(record.Company, strings.Company) << pid;
+  };
+  ASSERT_EQ(snapshot.TcpTable.size(), tcp.size());
+  ASSERT_EQ(snapshot.UdpTable.size(), udp.size());
+  for (std::size_t i = 0; i < tcp.size(); ++i) {
+    expectOwner(snapshot.TcpTable[i], tcp[i].OwningPid);
+    expectOwner(snapshot.UdpTable[i], udp[i].OwningPid);
+  }
+  EXPECT_EQ(snapshot.TcpTable[0].ProcessName, "web.exe") << "the first entry of an ID";
+  EXPECT_EQ(snapshot.TcpTable[0].FileDescription, "Web server");
+  EXPECT_EQ(snapshot.TcpTable[4].FilePath, "C:\\late\\late.exe");
+  EXPECT_EQ(snapshot.TcpTable[4].Company, "");
+
+  // The comparison above looked everything up once more, row by row.
+  const testing::Ledger& log = system.Log;
+  EXPECT_EQ(log.Count("process 700"), 1 + 8);
+  EXPECT_EQ(log.Count("version size C:\\web\\web.exe"), 1 + 8);
+  EXPECT_EQ(log.Count("limited 900"), 1 + 4);
+  EXPECT_EQ(log.Count("refused 4"), 1 + 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SystemSnapshotTest,
