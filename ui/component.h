@@ -36,6 +36,7 @@ enum class TChange {
   InputFocus,  // a control asks for the keyboard focus
   StayOnTop,   // a form's place in the topmost band
   Closed,      // a form was closed
+  ShowModal,   // a form asks to be shown as a modal window until it closes
 };
 
 class TPeer {

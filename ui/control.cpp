@@ -93,6 +93,7 @@ void TControl::Load(const TControlDesc& desc) {
   visible_ = desc.visible;
   enabled_ = desc.enabled;
   bevelWidth_ = desc.bevelWidth;
+  tabOrder_ = desc.tabOrder;
   AlignControls();
   if (parent_ != nullptr) {
     parent_->AlignControls();

@@ -45,6 +45,10 @@ struct TControlDesc {
   TColor highlightColor = clDefault;  // glyph buttons: the focus frame
   TColor hotTrackColor = clDefault;   // glyph buttons: under the mouse
   int bevelWidth = 0;                 // panels: a raised edge inside the bounds
+  int tabOrder = -1;                  // controls that take the focus: their place in the Tab order
+  bool readOnly = false;              // edit boxes
+  bool flat = false;                  // edit boxes: no 3-D frame
+  TColor penColor = clBlack;          // shapes: the colour of their outline
   std::string_view onClick{};         // the handler's name
 };
 
@@ -81,6 +85,10 @@ class TControl : public TComponent {
   TCursor Cursor() const { return cursor_; }
   int Tag() const { return tag_; }
   int BevelWidth() const { return bevelWidth_; }
+  // A control that takes the keyboard focus: its place in the order the Tab
+  // key walks, the lowest taking the focus first when its form is shown; -1
+  // for a control that takes no focus.
+  int TabOrder() const { return tabOrder_; }
 
   // Takes every setting of the description but its name, parent and handler.
   virtual void Load(const TControlDesc& desc);
@@ -109,6 +117,7 @@ class TControl : public TComponent {
   TCursor cursor_ = TCursor::Default;
   int tag_ = 0;
   int bevelWidth_ = 0;
+  int tabOrder_ = -1;
   bool aligning_ = false;
 };
 

@@ -86,6 +86,15 @@ class TForm : public TControl {
   // How the form last closed: None while it has not.
   TCloseAction CloseAction() const { return closeAction_; }
 
+  // Shows the form as a modal window, placed as its position says: its
+  // native peer runs the window, keeping the user's input from the other
+  // windows, and returns once the form has closed. Without a peer nothing is
+  // shown and it returns at once.
+  void ShowModal() {
+    closeAction_ = TCloseAction::None;
+    Changed(TChange::ShowModal);
+  }
+
   TNotifyEvent OnCreate;
   std::function<void(TComponent& sender, bool& canClose)> OnCloseQuery;
   std::function<void(TComponent& sender, TCloseAction& action)> OnClose;

@@ -1,15 +1,17 @@
 // The component layer's controls: how aligned children are laid out, and
-// the click, tick and close semantics the form's handlers rely on.
+// the click, tick, close and modal semantics the form's handlers rely on.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/controls/fake_image_lists.h"
 #include "tests/ui/recording_peer.h"
 #include "ui/check_box.h"
 #include "ui/form.h"
 #include "ui/glyph_button.h"
+#include "ui/image.h"
 #include "ui/label.h"
 #include "ui/menu.h"
 #include "ui/panel.h"
@@ -149,6 +151,42 @@ TEST(Form, ACloseAsksFirstThenLetsTheHandlerChooseWhatClosingDoes) {
   EXPECT_TRUE(form.Close());
   EXPECT_EQ(form.CloseAction(), TCloseAction::Free);
   EXPECT_EQ(peer.Changes, (std::vector<TChange>{TChange::Closed}));
+}
+
+// The peer's modal loop stands in a handler: it ends with the form's close.
+TEST(Form, AModalShowingStartsOpenAndLastsUntilTheFormCloses) {
+  TForm form(nullptr, "dialog");
+  form.OnClose = [](TComponent&, TCloseAction& action) { action = TCloseAction::Free; };
+  testing::RecordingPeer peer(form);
+  std::vector<TCloseAction> atShow;
+  peer.OnChange = [&](TChange what) {
+    if (what == TChange::ShowModal) {
+      atShow.push_back(form.CloseAction());
+      form.Close();
+    }
+  };
+  form.ShowModal();
+  form.ShowModal();
+  EXPECT_EQ(atShow, (std::vector<TCloseAction>{TCloseAction::None, TCloseAction::None}));
+  EXPECT_EQ(form.CloseAction(), TCloseAction::Free);
+  EXPECT_EQ(peer.Changes,
+            (std::vector<TChange>{TChange::ShowModal, TChange::Closed, TChange::ShowModal, TChange::Closed}));
+}
+
+TEST(Image, HoldsOneIconAtATimeAndReleasesItWithItself) {
+  testing::FakeImageLists lists;
+  {
+    TImage image(nullptr, "image");
+    testing::RecordingPeer peer(image);
+    EXPECT_TRUE(image.Icon().Empty());
+    image.SetIcon(TIcon(lists, lists.MakeIcon(7)));
+    const NativeIcon first = image.Icon().Handle();
+    image.SetIcon(TIcon(lists, lists.MakeIcon(8)));
+    EXPECT_NE(image.Icon().Handle(), first);
+    EXPECT_EQ(lists.LiveIcons(), 1U);
+    EXPECT_EQ(peer.Changes, (std::vector<TChange>{TChange::Invalidate, TChange::Invalidate}));
+  }
+  EXPECT_EQ(lists.LiveIcons(), 0U);
 }
 
 TEST(Components, AnOwnerFindsWhatItHoldsByNameAndOutlivesNone) {

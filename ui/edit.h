@@ -1,0 +1,34 @@
+#pragma once
+// An edit box: one line of text. Its text is its caption; a change notifies
+// TChange::Caption like any caption. The user may select and copy the text,
+// and change it unless the box is read-only: the native peer then hands the
+// new text back through SetText. A flat box has no 3-D frame.
+
+#include <string>
+#include <utility>
+
+#include "ui/control.h"
+
+namespace portolan::ui {
+
+class TEdit final : public TControl {
+ public:
+  using TControl::TControl;
+
+  const std::string& Text() const { return Caption(); }
+  void SetText(std::string text) { SetCaption(std::move(text)); }
+  bool ReadOnly() const { return readOnly_; }
+  bool Flat() const { return flat_; }
+
+  void Load(const TControlDesc& desc) override {
+    TControl::Load(desc);
+    readOnly_ = desc.readOnly;
+    flat_ = desc.flat;
+  }
+
+ private:
+  bool readOnly_ = false;
+  bool flat_ = false;
+};
+
+}  // namespace portolan::ui
