@@ -3,13 +3,17 @@
 // the window needs. Every platform layer implements them; tests use fakes.
 // None of them reports an error but where a result says so.
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "controls/system_icons.h"
 #include "snapshot/endpoint_snapshot.h"
 #include "snapshot/sources.h"
+#include "ui/form_window.h"
 #include "ui/image_list.h"
 
 namespace portolan {
@@ -75,11 +79,77 @@ class Places {
   virtual std::string ProgramDirectory() = 0;
   // The directory of the operating system's own programs.
   virtual std::string SystemDirectory() = 0;
+  // Every directory whose programs belong to the operating system: a
+  // process whose image lies in one of them is a system process. Where the
+  // system has one such directory, it is the one above.
+  virtual std::vector<std::string> SystemDirectories() { return {SystemDirectory()}; }
   // The help, as a path within the program's directory.
   virtual std::string HelpFileName() = 0;
 
  protected:
   ~Places() = default;
+};
+
+// A running process, opened so that it may be ended; it stays open, and its
+// process ID taken, while the object lives.
+class RunningProcess {
+ public:
+  RunningProcess() = default;
+  RunningProcess(const RunningProcess&) = delete;
+  RunningProcess& operator=(const RunningProcess&) = delete;
+  virtual ~RunningProcess() = default;
+  // The full path of the process's executable as the system names it now;
+  // empty where it cannot be read.
+  virtual std::string ImagePath() = 0;
+  // Ends the process with exit code 0; false where the system refuses.
+  virtual bool Terminate() = 0;
+};
+
+// The machine's processes, as far as the window ends them.
+class Processes {
+ public:
+  Processes() = default;
+  Processes(const Processes&) = delete;
+  Processes& operator=(const Processes&) = delete;
+  // The process of this ID, opened both to be ended and to name its image;
+  // null where it cannot be opened so (it has ended, or access is refused).
+  virtual std::unique_ptr<RunningProcess> OpenToEnd(std::uint32_t processId) = 0;
+
+ protected:
+  ~Processes() = default;
+};
+
+// The clipboard the desktop's programs share.
+class Clipboard {
+ public:
+  Clipboard() = default;
+  Clipboard(const Clipboard&) = delete;
+  Clipboard& operator=(const Clipboard&) = delete;
+  // Replaces what the clipboard holds with this plain text; false where the
+  // clipboard could not be changed.
+  virtual bool PutText(const std::string& text) = 0;
+
+ protected:
+  ~Clipboard() = default;
+};
+
+// The desktop's file manager, as far as it shows the program files of the
+// list's rows.
+class FileManager {
+ public:
+  FileManager() = default;
+  FileManager(const FileManager&) = delete;
+  FileManager& operator=(const FileManager&) = delete;
+  // Whether the path names an existing file that is not a directory.
+  virtual bool IsFile(const std::string& path) = 0;
+  // Opens the window of the file's folder with the file selected; the file
+  // is not looked for first, and nothing is reported back.
+  virtual void SelectFile(const std::string& path) = 0;
+  // Shows the file's Properties sheet; nothing is reported back.
+  virtual void ShowProperties(const std::string& path) = 0;
+
+ protected:
+  ~FileManager() = default;
 };
 
 // Everything the main window is given to work with; all of it outlives the
@@ -93,6 +163,10 @@ struct Desktop {
   Shell& shell;
   MessageBoxes& messages;
   Places& places;
+  Processes& processes;
+  Clipboard& clipboard;
+  FileManager& files;
+  ui::FormWindows& windows;  // the windows of the dialogs the window opens
 };
 
 }  // namespace portolan

@@ -1,16 +1,23 @@
 #include "mainwindow/form_portolan.h"
 
+#include <cstdint>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <variant>
 
 #include "forms/form_portolan.h"
 #include "mainwindow/columns.h"
 #include "mainwindow/prefetch.h"
+#include "mainwindow/row_commands.h"
 #include "mainwindow/row_compare.h"
 #include "mainwindow/settings.h"
 #include "mainwindow/texts.h"
+#include "procinfo/form_proc_info.h"
+#include "procinfo/texts.h"
 #include "snapshot/process_identity.h"
 
 namespace portolan {
@@ -69,15 +76,6 @@ const NamedHandler kHandlers[] = {
     {"NLocateClick", &TFormPortolan::NLocateClick},
     {"NPropertyClick", &TFormPortolan::NPropertyClick},
 };
-
-std::string UpperAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - ('a' - 'A'));
-    }
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -158,6 +156,10 @@ void TFormPortolan::FormCreate(ui::TComponent&) {
   FLoading = true;
   FAppDir = desktop_.places.ProgramDirectory();
   FSysDirUpper = UpperAscii(desktop_.places.SystemDirectory());
+  FSysDirsUpper.clear();
+  for (std::string& directory : desktop_.places.SystemDirectories()) {
+    FSysDirsUpper.push_back(UpperAscii(std::move(directory)));
+  }
   LoadSettings();
   VTS.Clear();
   FIconList = &Create<TImageListEx>(desktop_.imageLists, desktop_.systemIcons);
@@ -558,10 +560,63 @@ void TFormPortolan::SetPathCommands(const TMyRec& row) {
 }
 
 // ---- Row commands ------------------------------------------------------------
+//
+// A message box or the dialog keeps the user's input from the window but not
+// the timer: the list may be refreshed, and the focused row freed, while one
+// is open. The commands work on copies of the row's texts.
 
-void TFormPortolan::NProcInfoClick(ui::TComponent&) {}
+void TFormPortolan::NProcInfoClick(ui::TComponent&) {
+  const TMyRec* focused = FocusedRow();
+  if (focused == nullptr || focused->FilePath.empty()) {
+    return;
+  }
+  const TMyRec row = *focused;
+  TFormProcInfo dialog(this, desktop_.files);
+  dialog.LabExe.SetCaption(row.ProcessName);
+  dialog.LabExeDes.SetCaption(row.FileDescription + std::string(texts::procinfo::kDescriptionEnd));
+  dialog.LabPID.SetCaption(std::string(texts::procinfo::kPidPrefix) + row.PID);
+  dialog.Labcomp.SetCaption(row.Company + std::string(texts::procinfo::kCompanyEnd));
+  dialog.EPath.SetText(row.FilePath);
+  if (FIconList != nullptr) {
+    dialog.Image1.SetIcon(FIconList->GetIcon(FIconList->GetIconIndex(row.FilePath)));
+  }
+  // The window goes before the dialog it shows.
+  const std::unique_ptr<ui::FormWindow> window = desktop_.windows.MakeWindow(dialog);
+  dialog.ShowModal();
+}
 
-void TFormPortolan::NEndProcClick(ui::TComponent&) {}
+void TFormPortolan::NEndProcClick(ui::TComponent&) {
+  const TMyRec* row = FocusedRow();
+  if (row == nullptr) {
+    return;
+  }
+  const std::string path = row->FilePath;
+  const std::string processId = row->PID;
+  if (path.empty()) {
+    desktop_.messages.ShowMessage(FMsgSystemProcess);
+    return;
+  }
+  if (InSystemDirectory(path, FSysDirsUpper) && !desktop_.messages.Ask(FMsgConfirmSystemEnd, false)) {
+    return;
+  }
+  std::unique_ptr<RunningProcess> process;
+  if (const std::optional<std::uint32_t> id = ParseProcessId(processId)) {
+    process = desktop_.processes.OpenToEnd(*id);
+  }
+  if (process == nullptr) {
+    desktop_.messages.ShowMessage(FMsgCannotEnd);
+    return;
+  }
+  // The ID may belong to another program by now, the row's having ended: the
+  // process is ended only while it runs the row's program. The handle keeps
+  // the ID from being given again until it is closed.
+  const bool ended = SameIgnoringAsciiCase(process->ImagePath(), path) && process->Terminate();
+  process.reset();
+  if (!ended) {
+    desktop_.messages.ShowMessage(FMsgCannotEnd);
+  }
+  BTNRefresh.Click();
+}
 
 // The end-process button acts on the focused row as the menu item would.
 void TFormPortolan::BTNEndProClick(ui::TComponent&) {
@@ -571,10 +626,33 @@ void TFormPortolan::BTNEndProClick(ui::TComponent&) {
   NEndProc.Click();
 }
 
-void TFormPortolan::NCopyClick(ui::TComponent&) {}
+void TFormPortolan::NCopyClick(ui::TComponent&) {
+  if (const TMyRec* row = FocusedRow()) {
+    // A clipboard that cannot be changed keeps what it held; nothing is said.
+    desktop_.clipboard.PutText(RowReport(*row));
+  }
+}
 
-void TFormPortolan::NLocateClick(ui::TComponent&) {}
+void TFormPortolan::NLocateClick(ui::TComponent&) {
+  const TMyRec* row = FocusedRow();
+  if (row == nullptr) {
+    return;
+  }
+  const std::string path = row->FilePath;
+  if (!path.empty() && desktop_.files.IsFile(path)) {
+    desktop_.files.SelectFile(path);
+  }
+}
 
-void TFormPortolan::NPropertyClick(ui::TComponent&) {}
+void TFormPortolan::NPropertyClick(ui::TComponent&) {
+  ui::TTreeListNode* node = VTS.FocusedNode();
+  if (FocusedRow() == nullptr) {
+    return;
+  }
+  const std::string path = VTS.GetText(node, ColumnIndex(Col::FilePath));
+  if (!path.empty()) {
+    desktop_.files.ShowProperties(path);
+  }
+}
 
 }  // namespace portolan

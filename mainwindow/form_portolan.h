@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "controls/image_list_ex.h"
 #include "mainwindow/desktop.h"
@@ -89,11 +90,19 @@ class TFormPortolan final : public ui::TForm {
   void VTSFreeNode(ui::TTreeListBase& sender, ui::TTreeListNode* node);
 
   // ---- Row commands ------------------------------------------------------
+  // Each acts on the focused row and does nothing without one.
+  // Shows the details dialog of a row with a path, modally.
   void NProcInfoClick(ui::TComponent& sender);
+  // Ends the row's process, after a question for one of the system's own
+  // programs, where the process of the row's ID still runs the row's
+  // program; refreshes the list where the process could be opened.
   void NEndProcClick(ui::TComponent& sender);
   void BTNEndProClick(ui::TComponent& sender);
+  // Puts the row report on the clipboard.
   void NCopyClick(ui::TComponent& sender);
+  // Selects the row's program file in the file manager, where it exists.
   void NLocateClick(ui::TComponent& sender);
+  // Shows the Properties sheet of the file the path column shows.
   void NPropertyClick(ui::TComponent& sender);
 
   // ---- Components, as the form description lays them out ----------------
@@ -143,6 +152,9 @@ class TFormPortolan final : public ui::TForm {
   std::string FMsgConfirmSystemEnd;
   std::string FHomePage;
   std::string FSysDirUpper;  // the system directory, ASCII letters upper-cased
+  // Every directory of the system's own programs, ASCII letters upper-cased:
+  // on Windows the system directory alone.
+  std::vector<std::string> FSysDirsUpper;
 
  private:
   enum class Protocol { Tcp, Udp };

@@ -64,6 +64,23 @@ inline constexpr std::string_view kDescIdle =
     "系统核心虚拟进程，用来表示系统的空闲状态，这个数值越大CPU的空闲率就越高，反之就是CPU的占用率越高。";
 inline constexpr std::string_view kMsgConfirmSystemEnd = "这是系统进程，结束该进程可能引起系统无法运行，仍要结束?";
 
+// The row report that the copy command puts on the clipboard: a line of 23
+// horizontal bars (U+2015) above and below, and a label before each value.
+inline constexpr std::string_view kReportBar = "―――――――――――――――――――――――";
+inline constexpr std::string_view kReportProcessName = "程序名称:";
+inline constexpr std::string_view kReportDescription = "程序说明:";
+inline constexpr std::string_view kReportPath = "路径:";
+inline constexpr std::string_view kReportPid = "PID:";
+inline constexpr std::string_view kReportProtocol = "网络协议:";
+inline constexpr std::string_view kReportLocalIP = "本机地址:";
+inline constexpr std::string_view kReportLocalPort = "本地端口:";
+inline constexpr std::string_view kReportRemoteIP = "目标地址:";
+inline constexpr std::string_view kReportRemotePort = "目标端口:";
+inline constexpr std::string_view kReportState = "状态:";
+inline constexpr std::string_view kReportGenerator = "生成:Portolan";
+inline constexpr std::string_view kReportHomePage = "主页:";  // the home page address follows
+inline constexpr std::string_view kLineEnd = "\r\n";
+
 // A settings file that cannot be written; the file's path follows.
 inline constexpr std::string_view kUnableToWrite = "Unable to write to ";
 

@@ -1,6 +1,7 @@
 #pragma once
 // A desktop that answers everything with nothing, for timing the list alone:
-// no settings are stored, no icons exist, nothing is shown.
+// no settings are stored, no icons exist, no process can be opened, nothing
+// is shown.
 
 #include <memory>
 #include <optional>
@@ -17,10 +18,14 @@ class QuietDesktop final : SettingsFile,
                            Places,
                            PrivilegeSource,
                            ui::ImageListPeer,
-                           SystemIcons {
+                           SystemIcons,
+                           Processes,
+                           Clipboard,
+                           FileManager,
+                           ui::FormWindows {
  public:
   Desktop Get(EndpointSnapshot& snapshot) {
-    return Desktop{snapshot, *this, *this, *this, *this, *this, *this, *this};
+    return Desktop{snapshot, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
   }
 
  private:
@@ -44,6 +49,12 @@ class QuietDesktop final : SettingsFile,
   void DestroyIcon(ui::NativeIcon) override {}
   std::int32_t IconIndex(const std::string&) override { return -1; }
   ui::NativeImageList SystemImageList(bool) override { return 0; }
+  std::unique_ptr<RunningProcess> OpenToEnd(std::uint32_t) override { return nullptr; }
+  bool PutText(const std::string&) override { return false; }
+  bool IsFile(const std::string&) override { return false; }
+  void SelectFile(const std::string&) override {}
+  void ShowProperties(const std::string&) override {}
+  std::unique_ptr<ui::FormWindow> MakeWindow(ui::TForm&) override { return nullptr; }
 };
 
 }  // namespace portolan::bench

@@ -99,6 +99,11 @@ class FakeImageLists final : public ui::ImageListPeer {
   }
 
   bool Exists(ui::NativeImageList list) const { return lists_.contains(list); }
+  // The picture an icon shows; -1 for an icon that does not exist.
+  int PictureOf(ui::NativeIcon icon) const {
+    const auto found = icons_.find(icon);
+    return found != icons_.end() ? found->second : -1;
+  }
   const List& Get(ui::NativeImageList list) { return At(list); }
   // The lists made through Create and those destroyed, in order.
   const std::vector<ui::NativeImageList>& Created() const { return created_; }

@@ -1,13 +1,17 @@
 #pragma once
 // A desktop held in memory for the main window's tests: a settings file in a
-// map, and a shell, message boxes, places and a privilege source that record
-// what they are asked. Everything asked goes into one shared call log, in
-// order, so that a test sees the order of a handler's steps.
+// map, and a shell, message boxes, places, a privilege source, processes, a
+// clipboard, a file manager and dialog windows that record what they are
+// asked. Everything asked goes into one shared call log, in order, so that a
+// test sees the order of a handler's steps.
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,6 +68,9 @@ class FakeMessageBoxes final : public MessageBoxes {
   void ShowMessage(const std::string& text) override { log_.push_back("message " + text); }
   bool Ask(const std::string& text, bool yesIsDefault) override {
     log_.push_back(std::string(yesIsDefault ? "ask, Yes default: " : "ask, No default: ") + text);
+    if (WhileAsking) {
+      WhileAsking();
+    }
     if (Answers.empty()) {
       return false;
     }
@@ -73,6 +80,8 @@ class FakeMessageBoxes final : public MessageBoxes {
   }
   // The answers to the next questions; No when none is left.
   std::deque<bool> Answers;
+  // Runs while each question is open, as the window's timer may.
+  std::function<void()> WhileAsking;
 
  private:
   CallLog& log_;
@@ -89,7 +98,13 @@ class FakePlaces final : public Places {
     log_.push_back("system directory");
     return "C:\\Windows\\system32";
   }
+  std::vector<std::string> SystemDirectories() override {
+    log_.push_back("system directories");
+    return SystemDirs;
+  }
   std::string HelpFileName() override { return "PortolanHelp.chm"; }
+
+  std::vector<std::string> SystemDirs = {"C:\\Windows\\system32"};
 
  private:
   CallLog& log_;
@@ -107,9 +122,145 @@ class FakePrivilege final : public PrivilegeSource {
   CallLog& log_;
 };
 
+// Processes by ID, each running an image; an ID not listed cannot be opened.
+// Opening, naming the image, ending and closing are logged.
+class FakeProcesses final : public Processes {
+ public:
+  struct Process {
+    std::string image;
+    bool refusesEnd = false;
+  };
+
+  explicit FakeProcesses(CallLog& log) : log_(log) {}
+
+  std::unique_ptr<RunningProcess> OpenToEnd(std::uint32_t processId) override {
+    log_.push_back("open " + std::to_string(processId));
+    const auto found = Running.find(processId);
+    if (found == Running.end()) {
+      return nullptr;
+    }
+    return std::make_unique<Opened>(*this, found->first);
+  }
+
+  std::map<std::uint32_t, Process> Running;
+  std::vector<std::uint32_t> Ended;
+
+ private:
+  class Opened final : public RunningProcess {
+   public:
+    Opened(FakeProcesses& owner, std::uint32_t id) : owner_(owner), id_(id) {}
+    ~Opened() override { owner_.log_.push_back("close"); }
+    std::string ImagePath() override {
+      owner_.log_.push_back("image");
+      return owner_.Running.at(id_).image;
+    }
+    bool Terminate() override {
+      owner_.log_.push_back("terminate");
+      if (owner_.Running.at(id_).refusesEnd) {
+        return false;
+      }
+      owner_.Ended.push_back(id_);
+      return true;
+    }
+
+   private:
+    FakeProcesses& owner_;
+    std::uint32_t id_;
+  };
+
+  CallLog& log_;
+};
+
+class FakeClipboard final : public Clipboard {
+ public:
+  explicit FakeClipboard(CallLog& log) : log_(log) {}
+  bool PutText(const std::string& text) override {
+    log_.push_back("clipboard");
+    if (Fails) {
+      return false;
+    }
+    Text = text;
+    return true;
+  }
+  std::optional<std::string> Text;
+  bool Fails = false;
+
+ private:
+  CallLog& log_;
+};
+
+// Paths that name files; any other path names none (a directory, or nothing).
+class FakeFileManager final : public FileManager {
+ public:
+  explicit FakeFileManager(CallLog& log) : log_(log) {}
+  bool IsFile(const std::string& path) override {
+    log_.push_back("is file " + path);
+    return Files.contains(path);
+  }
+  void SelectFile(const std::string& path) override { log_.push_back("select " + path); }
+  void ShowProperties(const std::string& path) override { log_.push_back("properties " + path); }
+
+  std::set<std::string> Files;
+
+ private:
+  CallLog& log_;
+};
+
+// Windows for dialogs: each attaches a peer to its form, which runs the
+// test's Script when the form is shown modally; the script stands for the
+// user and the modal loop. Without a script a showing ends at once.
+class FakeFormWindows final : public ui::FormWindows {
+ public:
+  explicit FakeFormWindows(CallLog& log) : log_(log) {}
+
+  std::unique_ptr<ui::FormWindow> MakeWindow(ui::TForm& form) override {
+    log_.push_back("window " + form.Name());
+    if (NoWindow) {
+      return nullptr;
+    }
+    return std::make_unique<Window>(*this, form);
+  }
+
+  std::function<void(ui::TForm&)> Script;
+  bool NoWindow = false;  // the toolkit makes none
+  int Open = 0;           // windows not yet destroyed
+
+ private:
+  class Window final : public ui::FormWindow, ui::TPeer {
+   public:
+    Window(FakeFormWindows& owner, ui::TForm& form) : owner_(owner), form_(form) {
+      form_.SetPeer(this);
+      ++owner_.Open;
+    }
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    ~Window() override {
+      form_.SetPeer(nullptr);
+      --owner_.Open;
+    }
+    void Changed(ui::TChange what) override {
+      if (what == ui::TChange::ShowModal) {
+        owner_.log_.push_back("show modal " + form_.Name());
+        if (owner_.Script) {
+          owner_.Script(form_);
+        }
+      } else if (what == ui::TChange::Closed) {
+        owner_.log_.push_back("closed " + form_.Name());
+      }
+    }
+
+   private:
+    FakeFormWindows& owner_;
+    ui::TForm& form_;
+  };
+
+  CallLog& log_;
+};
+
 struct FakeDesktop {
   Desktop Get() {
-    return Desktop{snapshot, privilege, imageLists, systemIcons, settings, shell, messages, places};
+    return Desktop{snapshot, privilege, imageLists, systemIcons, settings, shell, messages,
+                   places,   processes, clipboard,  files,       windows};
   }
   // The calls logged from `from` on.
   CallLog CallsSince(std::size_t from) const {
@@ -125,6 +276,10 @@ struct FakeDesktop {
   FakeDesktopShell shell{calls};
   FakeMessageBoxes messages{calls};
   FakePlaces places{calls};
+  FakeProcesses processes{calls};
+  FakeClipboard clipboard{calls};
+  FakeFileManager files{calls};
+  FakeFormWindows windows{calls};
 };
 
 }  // namespace portolan::testing

@@ -59,11 +59,13 @@ using FormTest = ListTest;
 TEST_F(FormTest, CreationTakesItsStepsInOrder) {
   Fill({Tcp("1")});
 
-  EXPECT_EQ(desktop.calls, (Strings{"program directory", "system directory", "read ShowLocal", "read AutoRefresh",
-                                    "read AlwaysTop", "read ShowInfo", "debug privilege", "snapshot"}));
+  EXPECT_EQ(desktop.calls,
+            (Strings{"program directory", "system directory", "system directories", "read ShowLocal",
+                     "read AutoRefresh", "read AlwaysTop", "read ShowInfo", "debug privilege", "snapshot"}));
   EXPECT_FALSE(form.FLoading);
   EXPECT_EQ(form.FAppDir, "C:\\Portolan\\");
   EXPECT_EQ(form.FSysDirUpper, "C:\\WINDOWS\\SYSTEM32");
+  EXPECT_EQ(form.FSysDirsUpper, (Strings{"C:\\WINDOWS\\SYSTEM32"}));
   EXPECT_EQ(form.FHomePage, texts::kHomePage);
   ASSERT_NE(form.FIconList, nullptr);
   EXPECT_EQ(form.VTS.StateImages(), form.FIconList);
@@ -160,9 +162,10 @@ TEST_F(FormTest, StoredOptionsRunTheirHandlersBeforeTheFirstFill) {
   Fill({Loopback("1"), Tcp("2")});
 
   // The show-local handler refreshes nothing while the window is made.
-  EXPECT_EQ(desktop.calls, (Strings{"program directory", "system directory", "read ShowLocal", "read AutoRefresh",
-                                    "read AlwaysTop", "read ShowInfo", "write ShowLocal=0", "write AutoRefresh=1",
-                                    "Timer1 on", "debug privilege", "snapshot"}));
+  EXPECT_EQ(desktop.calls,
+            (Strings{"program directory", "system directory", "system directories", "read ShowLocal",
+                     "read AutoRefresh", "read AlwaysTop", "read ShowInfo", "write ShowLocal=0",
+                     "write AutoRefresh=1", "Timer1 on", "debug privilege", "snapshot"}));
   EXPECT_EQ(Column(&TMyRec::LocalPort), (Strings{"2"}));
 }
 
