@@ -1,0 +1,42 @@
+#include <windows.h>
+
+#include <utility>
+
+#include "win32/handles.h"
+#include "win32/row_command_seams.h"
+
+namespace portolan::win32 {
+namespace {
+
+class ProcessToEnd final : public RunningProcess {
+ public:
+  explicit ProcessToEnd(KernelHandle process) : process_(std::move(process)) {}
+
+  // A path longer than the snapshot's lookup takes is not read at all: it
+  // could not equal a row's path.
+  std::string ImagePath() override {
+    PathBuffer name{};
+    auto size = static_cast<DWORD>(name.size());
+    if (QueryFullProcessImageNameA(process_.Get(), 0, name.data(), &size) == FALSE || size >= name.size()) {
+      return {};
+    }
+    return std::string(name.data(), size);
+  }
+
+  bool Terminate() override { return TerminateProcess(process_.Get(), 0) != FALSE; }
+
+ private:
+  KernelHandle process_;
+};
+
+}  // namespace
+
+std::unique_ptr<RunningProcess> WindowsProcesses::OpenToEnd(std::uint32_t processId) {
+  KernelHandle process(OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process) {
+    return nullptr;
+  }
+  return std::make_unique<ProcessToEnd>(std::move(process));
+}
+
+}  // namespace portolan::win32

@@ -1,0 +1,45 @@
+#pragma once
+// The Windows implementations of the seams the row commands use: ending a
+// process, the clipboard, and the explorer for a program's file.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "mainwindow/desktop.h"
+
+namespace portolan::win32 {
+
+// Opens a process with the rights to end it and to name its image, both on
+// the one handle: the process checked is the process ended.
+class WindowsProcesses final : public Processes {
+ public:
+  std::unique_ptr<RunningProcess> OpenToEnd(std::uint32_t processId) override;
+};
+
+// Puts text as CF_TEXT, the bytes as they are (the ANSI code page), and as
+// CF_UNICODETEXT converted from the ANSI code page, so that programs that
+// read Unicode do not convert it through the keyboard's language.
+class WindowsClipboard final : public Clipboard {
+ public:
+  bool PutText(const std::string& text) override;
+};
+
+// The file system's attributes and the shell's explorer and Properties.
+class WindowsFileManager final : public FileManager {
+ public:
+  bool IsFile(const std::string& path) override;
+  void SelectFile(const std::string& path) override;
+  void ShowProperties(const std::string& path) override;
+};
+
+// All three, for the program's Desktop; they live as long as its window.
+struct RowCommandSeams {
+  WindowsProcesses processes;
+  WindowsClipboard clipboard;
+  WindowsFileManager files;
+};
+
+std::unique_ptr<RowCommandSeams> MakeRowCommandSeams();
+
+}  // namespace portolan::win32
