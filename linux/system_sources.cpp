@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "linux/endpoint_tables.h"
@@ -19,6 +20,12 @@ SnapshotSources linux::MakeLinuxSources(const SystemRoots& roots, DiagConnector 
 }
 
 std::string linux::UserPackageIndexFile() {
+  constexpr const char* kIndex = "/portolan/dpkg-index";
+  // The user's cache folder where the desktop names one, as every program
+  // of the desktop keeps it.
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/') {
+    return std::string(cache) + kIndex;
+  }
   const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : std::size_t{16384});
   passwd entry{};
@@ -27,7 +34,7 @@ std::string linux::UserPackageIndexFile() {
       found->pw_dir == nullptr || found->pw_dir[0] != '/') {
     return {};
   }
-  return std::string(found->pw_dir) + "/.cache/portolan/dpkg-index";
+  return std::string(found->pw_dir) + "/.cache" + kIndex;
 }
 
 SnapshotSources MakeSystemSources() {

@@ -18,8 +18,9 @@ struct SystemRoots {
 SnapshotSources MakeLinuxSources(const SystemRoots& roots, DiagConnector connect);
 
 // Where the program keeps the package database's index for the user it runs
-// as: `.cache/portolan/dpkg-index` in the home folder the password database
-// names. Empty where it names none.
+// as: `portolan/dpkg-index` in $XDG_CACHE_HOME where that is an absolute
+// path, else in `.cache` of the home folder the password database names.
+// Empty where it names none.
 std::string UserPackageIndexFile();
 
 }  // namespace portolan::linux

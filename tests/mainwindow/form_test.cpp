@@ -52,6 +52,14 @@ class EnabledLog final : public ui::TPeer {
   std::function<bool()> enabled_;
 };
 
+// The check box of a settings key.
+ui::TCheckBox& BoxOf(TFormPortolan& form, const std::string& key) {
+  return key == "ShowLocal"     ? form.CBShowLocal
+         : key == "AutoRefresh" ? form.CBAutoRefresh
+         : key == "AlwaysTop"   ? form.CBAlwaysTop
+                                : form.CBShowInfo;
+}
+
 using FormTest = ListTest;
 
 // ---- Start-up ----------------------------------------------------------------
@@ -99,13 +107,7 @@ struct StoredCase {
 
 class StoredOptionTest : public ListTest, public ::testing::WithParamInterface<StoredCase> {
  protected:
-  ui::TCheckBox& Box() {
-    const std::string key = GetParam().key;
-    return key == "ShowLocal"     ? form.CBShowLocal
-           : key == "AutoRefresh" ? form.CBAutoRefresh
-           : key == "AlwaysTop"   ? form.CBAlwaysTop
-                                  : form.CBShowInfo;
-  }
+  ui::TCheckBox& Box() { return BoxOf(form, GetParam().key); }
 };
 
 // Each stored option reaches its check box at start-up, and with it the
@@ -193,13 +195,7 @@ struct OptionCase {
 
 class OptionClickTest : public ListTest, public ::testing::WithParamInterface<OptionCase> {
  protected:
-  ui::TCheckBox& Box() {
-    const std::string key = GetParam().key;
-    return key == "ShowLocal"     ? form.CBShowLocal
-           : key == "AutoRefresh" ? form.CBAutoRefresh
-           : key == "AlwaysTop"   ? form.CBAlwaysTop
-                                  : form.CBShowInfo;
-  }
+  ui::TCheckBox& Box() { return BoxOf(form, GetParam().key); }
   // The option's effect as the window shows it.
   bool Effect() {
     const std::string key = GetParam().key;
