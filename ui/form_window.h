@@ -26,8 +26,8 @@ class FormWindows {
   FormWindows() = default;
   FormWindows(const FormWindows&) = delete;
   FormWindows& operator=(const FormWindows&) = delete;
-  // A native window for the form and its controls, which must outlive it;
-  // null where none can be made, and the form is then shown nowhere.
+  // A native window for the form and its controls, all of which outlive the
+  // window; null where none can be made, and the form is then shown nowhere.
   virtual std::unique_ptr<FormWindow> MakeWindow(TForm& form) = 0;
 
  protected:
