@@ -94,21 +94,20 @@ inline File_Rec Program(File_Rec entry, const std::string& name, const std::stri
   return entry;
 }
 
-class WindowTest : public ::testing::Test {
+// The window over the snapshot given, which must outlive the fixture.
+class WindowFixture : public ::testing::Test {
  protected:
-  ~WindowTest() override { window.reset(); }
+  explicit WindowFixture(EndpointSnapshot& snapshot)
+      : form{Desktop{snapshot, privilege, imageLists, icons, settings, shell, messages, places}} {}
+  ~WindowFixture() override { window.reset(); }
 
-  // Makes the window, whose first fill takes these tables, and shows it.
-  void Start(FileTable tcp, FileTable udp = {}) {
-    snapshot.SetNext(std::move(tcp), std::move(udp));
+  // Makes the window, whose create handler takes the first snapshot, and
+  // shows it.
+  void Show() {
     form.DoCreate();
     window = std::make_unique<qt::FormPeer>(form, context);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  }
-  void Refresh(FileTable tcp, FileTable udp = {}) {
-    snapshot.SetNext(std::move(tcp), std::move(udp));
-    form.BTNRefresh.Click();
   }
 
   template <typename Widget = QWidget>
@@ -191,7 +190,6 @@ class WindowTest : public ::testing::Test {
   ConfigHome home;
   DesktopFixture desktopFixture;
   CallLog calls;
-  FakeSnapshot snapshot{&calls};
   FakePrivilege privilege{calls};
   qt::QtImageLists imageLists;
   qt::DesktopIcons icons{desktopFixture.Entries()};
@@ -199,12 +197,32 @@ class WindowTest : public ::testing::Test {
   FakeDesktopShell shell{calls};
   FakeMessageBoxes messages{calls};
   linux::LinuxPlaces places;
-  TFormPortolan form{Desktop{snapshot, privilege, imageLists, icons, settings, shell, messages, places}};
+  TFormPortolan form;
   RecordingErrors errors;
   ScriptedMenus menus;
   qt::Pictures pictures;
   qt::PeerContext context{errors, menus, pictures};
   std::unique_ptr<qt::FormPeer> window;
+};
+
+// The snapshot of a WindowTest, made before the window.
+struct FakeSnapshotMember {
+  FakeSnapshot snapshot;
+};
+
+class WindowTest : protected FakeSnapshotMember, public WindowFixture {
+ protected:
+  WindowTest() : WindowFixture(FakeSnapshotMember::snapshot) { snapshot.Log = &calls; }
+
+  // Makes the window, whose first fill takes these tables, and shows it.
+  void Start(FileTable tcp, FileTable udp = {}) {
+    snapshot.SetNext(std::move(tcp), std::move(udp));
+    Show();
+  }
+  void Refresh(FileTable tcp, FileTable udp = {}) {
+    snapshot.SetNext(std::move(tcp), std::move(udp));
+    form.BTNRefresh.Click();
+  }
 };
 
 }  // namespace portolan::testing
