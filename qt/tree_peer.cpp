@@ -199,7 +199,8 @@ void TreeListPeer::SetUpLook() {
   header->setFixedHeight(look.HeaderHeight);
   header->setFont(ToQFont(look.HeaderFont));
   const QColor grid = ToQColor(look.GridLineColor);
-  header->setStyleSheet(QString("QHeaderView::section { background-color: %1; color: %2; padding: 0 4px;"
+  header->setStyleSheet(QString("QHeaderView { background-color: %1; border: none; border-bottom: 1px solid %3; }"
+                                " QHeaderView::section { background-color: %1; color: %2; padding: 0 4px;"
                                 " border: none; border-right: 1px solid %3; border-bottom: 1px solid %3; }"
                                 " QHeaderView::section:hover { color: %4; }")
                             .arg(ToQColor(look.HeaderColor).name(), ToQColor(look.HeaderFont.Color).name(),
