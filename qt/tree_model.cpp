@@ -53,6 +53,12 @@ QVariant TreeModel::CellData(const QModelIndex& index, int role) const {
 }
 
 QVariant TreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  QVariant answer;
+  Guard(errors_, [&] { answer = SectionData(section, orientation, role); });
+  return answer;
+}
+
+QVariant TreeModel::SectionData(int section, Qt::Orientation orientation, int role) const {
   const int column = orientation == Qt::Horizontal ? ColumnOf(section) : -1;
   if (column < 0) {
     return {};

@@ -40,6 +40,7 @@ class TreeModel final : public QAbstractTableModel {
  private:
   std::vector<int> ShownColumns() const;
   QVariant CellData(const QModelIndex& index, int role) const;
+  QVariant SectionData(int section, Qt::Orientation orientation, int role) const;
 
   ui::TTreeListBase& tree_;
   ErrorReporter& errors_;

@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QProcess>
 #include <QTest>
 
+#include <filesystem>
 #include <string>
 
+#include "linux/desktop_entries.h"
+#include "linux/places.h"
 #include "linux/single_instance.h"
+#include "qt/desktop_icons.h"
 #include "qt/instance_channel.h"
 #include "tests/linux/fixture_tree.h"
 
@@ -71,6 +77,52 @@ TEST(ProgramTest, WithoutADisplayItSaysSoAndPrintsTheEndpoints) {
             "FileDescription\tCompany\tMark");
   // No window came, so no instance was started either.
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(files.Path("runtime/portolan.socket"))));
+}
+
+// Installed, the program finds its help beside it, and the desktop shows
+// it with its own icon: the application entry starts it, the icon theme
+// holds the icon.
+TEST(ProgramTest, InstalledAsADesktopExpects) {
+  linux::testing::FixtureTree files;
+  const QString prefix = QString::fromStdString(files.Path("prefix"));
+  QProcess install;
+  install.start(PORTOLAN_CMAKE, {"--install", PORTOLAN_BUILD_DIR, "--prefix", prefix});
+  ASSERT_TRUE(install.waitForFinished(60000));
+  ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+
+  const std::string program = files.Path("prefix/lib/portolan/portolan");
+  EXPECT_EQ(std::filesystem::read_symlink(files.Path("prefix/bin/portolan")), "../lib/portolan/portolan");
+  EXPECT_TRUE(std::filesystem::is_regular_file(files.Path("prefix/lib/portolan/help/index.html")));
+  for (const char* size : {"16x16", "32x32", "48x48", "64x64", "128x128", "256x256"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(files.Path("prefix/share/icons/hicolor/") + size +
+                                                 "/apps/portolan.png"))
+        << size;
+  }
+  linux::DesktopEntryIcons entries({files.Path("prefix/share")}, {files.Path("prefix/bin")});
+  EXPECT_EQ(entries.IconOf(program), "portolan");
+
+  // The desktop's hicolor theme names its folders (hicolor-icon-theme).
+  std::string theme = "[Icon Theme]\nName=Hicolor\nDirectories=";
+  std::string folders;
+  for (const int size : {16, 32, 48, 64, 128, 256}) {
+    const std::string folder = std::to_string(size) + "x" + std::to_string(size) + "/apps";
+    theme += folder + ",";
+    folders += "\n[" + folder + "]\nSize=" + std::to_string(size) + "\nType=Fixed\n";
+  }
+  files.Write("prefix/share/icons/hicolor/index.theme", theme + "\n" + folders);
+  const QStringList searchPaths = QIcon::themeSearchPaths();
+  const QString themeName = QIcon::themeName();
+  QIcon::setThemeSearchPaths({prefix + "/share/icons"});
+  QIcon::setThemeName("hicolor");
+  qt::DesktopIcons icons(std::move(entries));
+  const std::int32_t index = icons.IconIndex(program);
+  ASSERT_GE(index, 0);
+  const QImage shown = qt::ImageAt(icons.SystemImageList(true), index)->pixmap(16).toImage();
+  EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
+            QImage(QString::fromStdString(std::string(PORTOLAN_PICTURES_DIR) + "/portolan-16.png"))
+                .convertToFormat(QImage::Format_ARGB32));
+  QIcon::setThemeName(themeName);
+  QIcon::setThemeSearchPaths(searchPaths);
 }
 
 }  // namespace
