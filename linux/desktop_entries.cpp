@@ -97,8 +97,8 @@ std::optional<std::vector<std::string>> ExecArguments(std::string_view exec) {
 }
 
 bool FieldCode(std::string_view argument) {
-  return argument.size() == 2 && argument[0] == '%' && std::string_view("fFuUickdDnNvm").find(argument[1]) !=
-                                                                std::string_view::npos;
+  return argument.size() == 2 && argument[0] == '%' &&
+         std::string_view("fFuUickdDnNvm").find(argument[1]) != std::string_view::npos;
 }
 
 std::string_view BaseName(std::string_view path) {
@@ -125,7 +125,8 @@ std::optional<std::string> ExecProgram(std::string_view exec) {
   }
   auto at = arguments->begin();
   if (BaseName(*at) == "env") {
-    at = std::find_if(at + 1, arguments->end(), [](const std::string& a) { return a.find('=') == std::string::npos; });
+    at = std::find_if(at + 1, arguments->end(),
+                      [](const std::string& a) { return a.find('=') == std::string::npos; });
     if (at == arguments->end()) {
       return std::nullopt;
     }
@@ -179,7 +180,8 @@ void DesktopEntryIcons::ReadEntries() {
     const fs::path applications = fs::path(data) / "applications";
     std::error_code error;
     std::vector<fs::path> files;
-    for (fs::recursive_directory_iterator entry(applications, fs::directory_options::skip_permission_denied, error),
+    for (fs::recursive_directory_iterator
+             entry(applications, fs::directory_options::skip_permission_denied, error),
          end;
          !error && entry != end; entry.increment(error)) {
       if (entry.depth() >= kDeepestFolder) {

@@ -56,8 +56,8 @@ class DesktopEntryIcons {
   std::vector<std::string> dataDirectories_;
   std::vector<std::string> searchPath_;
   bool read_ = false;
-  std::unordered_map<std::string, std::string> icons_;    // resolved program path to Icon
-  std::unordered_map<std::string, std::string> byName_;   // program file name to Icon
+  std::unordered_map<std::string, std::string> icons_;   // resolved program path to Icon
+  std::unordered_map<std::string, std::string> byName_;  // program file name to Icon
   std::unordered_set<std::string> seenIds_;
 };
 

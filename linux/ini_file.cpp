@@ -29,8 +29,8 @@ std::string_view Trim(std::string_view text) {
 char FoldedAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
 
 bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldedAscii(x) == FoldedAscii(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return FoldedAscii(x) == FoldedAscii(y); });
 }
 
 std::string_view Unquoted(std::string_view value) {
@@ -121,7 +121,8 @@ Found Find(std::string_view text, std::string_view section, std::string_view key
 }
 
 bool WritableName(std::string_view name) {
-  return !name.empty() && Trim(name) == name && name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+  return !name.empty() && Trim(name) == name &&
+         name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
 bool EndsWithLineBreak(std::string_view text) { return !text.empty() && text.back() == '\n'; }
@@ -202,8 +203,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 // Puts a new file with `bytes` and `mode` in the place of `path`.
 bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
   const std::size_t slash = path.rfind('/');
-  std::string temporary = slash == std::string::npos ? "." + path : path.substr(0, slash + 1) + "." +
-                                                                       path.substr(slash + 1);
+  std::string temporary =
+      slash == std::string::npos ? "." + path : path.substr(0, slash + 1) + "." + path.substr(slash + 1);
   temporary += ".XXXXXX";
   const UniqueFd file(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!file) {
@@ -230,8 +231,8 @@ std::optional<std::string> IniValue(std::string_view text, std::string_view sect
 std::optional<std::string> IniWithValue(std::string_view text, std::string_view section, std::string_view key,
                                         std::string_view value) {
   if (!WritableName(section) || section.find(']') != std::string_view::npos || !WritableName(key) ||
-      key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';' || key.front() == '#' ||
-      value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
+      key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';' ||
+      key.front() == '#' || value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
     return std::nullopt;
   }
   const Found found = Find(text, section, key);
@@ -263,7 +264,8 @@ std::optional<std::string> IniWithValue(std::string_view text, std::string_view 
   return changed;
 }
 
-std::optional<std::string> ReadIniValue(const std::string& path, std::string_view section, std::string_view key) {
+std::optional<std::string> ReadIniValue(const std::string& path, std::string_view section,
+                                        std::string_view key) {
   const std::optional<std::string> text = ReadFile(path, kLargestIniFile + 1);
   if (!text || text->size() > kLargestIniFile) {
     return std::nullopt;

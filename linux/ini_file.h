@@ -43,7 +43,8 @@ inline constexpr std::size_t kLargestIniFile = std::size_t{16} << 20;
 
 // A key of the file; none where the file cannot be read, is no regular file
 // or is larger than kLargestIniFile, and where the key is missing.
-std::optional<std::string> ReadIniValue(const std::string& path, std::string_view section, std::string_view key);
+std::optional<std::string> ReadIniValue(const std::string& path, std::string_view section,
+                                        std::string_view key);
 
 // Writes a key into the file, which comes into being with its directories
 // if it is missing. The file is replaced whole or not at all: the new text

@@ -2,7 +2,6 @@
 
 #include <QCursor>
 #include <QMenu>
-
 #include <utility>
 #include <vector>
 
@@ -12,9 +11,8 @@ namespace portolan::qt {
 
 TimerPeer::TimerPeer(ui::TTimer& timer, PeerContext& context) : timer_(timer) {
   native_.setObjectName(FromText(timer.Name()));
-  QObject::connect(&native_, &QTimer::timeout, &native_, [this, &context] {
-    Guard(context.errors, [this] { timer_.Tick(); });
-  });
+  QObject::connect(&native_, &QTimer::timeout, &native_,
+                   [this, &context] { Guard(context.errors, [this] { timer_.Tick(); }); });
   Follow();
   timer_.SetPeer(this);
 }

@@ -22,7 +22,8 @@ PanelPeer::PanelPeer(ui::TPanel& panel, QWidget* parent, PeerContext& context)
 LabelPeer::LabelPeer(ui::TLabel& label, QWidget* parent, PeerContext& context)
     : ControlPeer(label, parent, context), label_(label) {
   setTextFormat(Qt::PlainText);
-  setAlignment(ToQAlignment(label.Alignment()) | (label.CentreVertically() ? Qt::AlignVCenter : Qt::AlignTop));
+  setAlignment(ToQAlignment(label.Alignment()) |
+               (label.CentreVertically() ? Qt::AlignVCenter : Qt::AlignTop));
   Attach();
 }
 
@@ -45,9 +46,10 @@ GlyphButtonPeer::GlyphButtonPeer(ui::TGlyphButton& button, QWidget* parent, Peer
   setIconSize(QSize(button.Glyph().Width / 2, button.Glyph().Height));
   const ui::TColor face = button.Color() == ui::clDefault ? ui::clBtnFace : button.Color();
   const QColor faceColour = ToQColor(face);
-  QString sheet = QString("QPushButton { background-color: %1; border: 1px solid #a0a0a0; border-radius: 3px;"
-                          " padding: 0 4px; }"
-                          " QPushButton:pressed { background-color: %2; }")
+  QString sheet = QString(
+                      "QPushButton { background-color: %1; border: 1px solid #a0a0a0; border-radius: 3px;"
+                      " padding: 0 4px; }"
+                      " QPushButton:pressed { background-color: %2; }")
                       .arg(faceColour.name(), faceColour.darker(112).name());
   if (button.HotTrackColor() != ui::clDefault) {
     sheet += QString(" QPushButton:hover { border: 1px solid %1; }").arg(CssColour(button.HotTrackColor()));

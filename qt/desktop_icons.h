@@ -10,7 +10,6 @@
 #include <QHash>
 #include <QIcon>
 #include <QString>
-
 #include <cstdint>
 #include <string>
 #include <unordered_map>

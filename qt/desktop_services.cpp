@@ -8,9 +8,13 @@
 
 namespace portolan::qt {
 
-void QtShell::OpenDocument(const std::string& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(FromText(path))); }
+void QtShell::OpenDocument(const std::string& path) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(FromText(path)));
+}
 
-void QtShell::OpenWebAddress(const std::string& address) { QDesktopServices::openUrl(QUrl(FromText(address))); }
+void QtShell::OpenWebAddress(const std::string& address) {
+  QDesktopServices::openUrl(QUrl(FromText(address)));
+}
 
 void QtMessageBoxes::ShowMessage(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, FromText(title_), FromText(text), QMessageBox::Ok, parent_.data());

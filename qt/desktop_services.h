@@ -7,7 +7,6 @@
 
 #include <QPointer>
 #include <QWidget>
-
 #include <string>
 
 #include "mainwindow/desktop.h"

@@ -2,7 +2,6 @@
 
 #include <QMessageBox>
 #include <QTimer>
-
 #include <algorithm>
 
 #include "qt/look.h"

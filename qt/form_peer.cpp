@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
-
 #include <stdexcept>
 #include <string>
 
@@ -152,7 +151,8 @@ void FormPeer::ShowMinimumSize() {
     return;
   }
   const QSize frame = frameGeometry().size() - geometry().size();
-  setMinimumSize(std::max(0, form_.MinWidth() - frame.width()), std::max(0, form_.MinHeight() - frame.height()));
+  setMinimumSize(std::max(0, form_.MinWidth() - frame.width()),
+                 std::max(0, form_.MinHeight() - frame.height()));
 }
 
 void FormPeer::PlaceOnDesktop() {

@@ -12,7 +12,6 @@
 // handler has run and reads the whole state as it attaches.
 
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 #include <vector>

@@ -7,7 +7,6 @@
 
 #include <QIcon>
 #include <QSize>
-
 #include <cstdint>
 
 #include "ui/image_list.h"

@@ -5,7 +5,6 @@
 // decides (linux/single_instance.h).
 
 #include <QLocalServer>
-
 #include <functional>
 #include <string>
 

@@ -11,7 +11,9 @@
 namespace portolan::qt {
 
 LinuxDesktop::LinuxDesktop(std::string settingsPath)
-    : icons_(MakeSystemIcons()), settings_(std::move(settingsPath)), messages_(std::string(texts::kApplicationTitle)) {}
+    : icons_(MakeSystemIcons()),
+      settings_(std::move(settingsPath)),
+      messages_(std::string(texts::kApplicationTitle)) {}
 
 Desktop LinuxDesktop::Get(EndpointSnapshot& snapshot, PrivilegeSource& privilege) {
   return Desktop{snapshot, privilege, imageLists_, *icons_, settings_, shell_, messages_, places_};

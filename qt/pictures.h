@@ -4,7 +4,6 @@
 
 #include <QIcon>
 #include <QPixmap>
-
 #include <map>
 #include <string>
 

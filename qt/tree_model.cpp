@@ -1,7 +1,6 @@
 #include "qt/tree_model.h"
 
 #include <QIcon>
-
 #include <algorithm>
 #include <climits>
 
@@ -76,7 +75,8 @@ QVariant TreeModel::SectionData(int section, Qt::Orientation orientation, int ro
 }
 
 Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const {
-  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren
+                         : Qt::NoItemFlags;
 }
 
 void TreeModel::Reload() {

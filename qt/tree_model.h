@@ -6,7 +6,6 @@
 // the order shown.
 
 #include <QAbstractTableModel>
-
 #include <vector>
 
 #include "qt/errors.h"

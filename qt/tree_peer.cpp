@@ -8,7 +8,6 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
-
 #include <utility>
 
 namespace portolan::qt {
@@ -199,13 +198,13 @@ void TreeListPeer::SetUpLook() {
   header->setFixedHeight(look.HeaderHeight);
   header->setFont(ToQFont(look.HeaderFont));
   const QColor grid = ToQColor(look.GridLineColor);
-  header->setStyleSheet(QString("QHeaderView { background-color: %1; border: none; border-bottom: 1px solid %3; }"
-                                " QHeaderView::section { background-color: %1; color: %2; padding: 0 4px;"
-                                " border: none; border-right: 1px solid %3; border-bottom: 1px solid %3; }"
-                                " QHeaderView::section:hover { color: %4; }")
-                            .arg(ToQColor(look.HeaderColor).name(), ToQColor(look.HeaderFont.Color).name(),
-                                 grid.isValid() ? grid.name() : QString("#d0d0d0"),
-                                 ToQColor(ui::clBlue).name()));
+  header->setStyleSheet(
+      QString("QHeaderView { background-color: %1; border: none; border-bottom: 1px solid %3; }"
+              " QHeaderView::section { background-color: %1; color: %2; padding: 0 4px;"
+              " border: none; border-right: 1px solid %3; border-bottom: 1px solid %3; }"
+              " QHeaderView::section:hover { color: %4; }")
+          .arg(ToQColor(look.HeaderColor).name(), ToQColor(look.HeaderFont.Color).name(),
+               grid.isValid() ? grid.name() : QString("#d0d0d0"), ToQColor(ui::clBlue).name()));
 }
 
 void TreeListPeer::Connect() {
@@ -228,7 +227,8 @@ void TreeListPeer::Connect() {
   connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
     Guard(Errors(), [&] { tree_.ColumnClick(model_->ColumnOf(index.column())); });
   });
-  connect(this, &QAbstractItemView::doubleClicked, this, [this] { Guard(Errors(), [this] { tree_.DblClick(); }); });
+  connect(this, &QAbstractItemView::doubleClicked, this,
+          [this] { Guard(Errors(), [this] { tree_.DblClick(); }); });
 }
 
 void TreeListPeer::ShowOwnState() { Reload(); }
@@ -280,8 +280,8 @@ void TreeListPeer::ShowColumnWidths() {
   QHeaderView* header = horizontalHeader();
   for (int section = 0; section < model_->columnCount(); ++section) {
     const ui::TColumn& column = tree_.Header().Columns()[static_cast<std::size_t>(model_->ColumnOf(section))];
-    header->setSectionResizeMode(section,
-                                 column.MinWidth == column.MaxWidth ? QHeaderView::Fixed : QHeaderView::Interactive);
+    header->setSectionResizeMode(
+        section, column.MinWidth == column.MaxWidth ? QHeaderView::Fixed : QHeaderView::Interactive);
     if (header->sectionSize(section) != column.Width) {
       header->resizeSection(section, column.Width);
     }
@@ -359,7 +359,8 @@ void TreeListPeer::keyboardSearch(const QString& search) {
     }
     lastTyped_.restart();
     typed_ += search;
-    const int column = focusColumn_ >= 0 && model_->SectionOf(focusColumn_) >= 0 ? focusColumn_ : model_->ColumnOf(0);
+    const int column =
+        focusColumn_ >= 0 && model_->SectionOf(focusColumn_) >= 0 ? focusColumn_ : model_->ColumnOf(0);
     if (tree_.IncrementalSearch(ToText(typed_), column) != nullptr) {
       scrollTo(currentIndex());
     }

@@ -9,7 +9,6 @@
 #include <QEvent>
 #include <QTableView>
 #include <QTest>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QSessionManager>
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -34,7 +33,8 @@ bool Set(const char* variable) {
 bool HasDisplay() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM"); }
 
 int PrintEndpoints() {
-  std::fputs("portolan: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); the endpoints follow\n", stderr);
+  std::fputs("portolan: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); the endpoints follow\n",
+             stderr);
   portolan::SnapshotSources sources = portolan::MakeSystemSources();
   portolan::EnableDebugPrivilege(*sources.Privilege);
   portolan::SystemSnapshot snapshot(sources);

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QPixmap>
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -47,13 +46,13 @@ constexpr Program kChromium{"4318", "chromium", "/usr/lib/chromium/chromium", "w
 constexpr Program kFirefox{"3902", "firefox-esr", "/usr/lib/firefox-esr/firefox-esr",
                            "Mozilla Firefox web browser - Extended Support Release (ESR)",
                            "Debian Mozilla Team"};
-constexpr Program kNetworkManager{"588", "NetworkManager", "/usr/sbin/NetworkManager", "network management framework (daemon and userspace tools)",
+constexpr Program kNetworkManager{"588", "NetworkManager", "/usr/sbin/NetworkManager",
+                                  "network management framework (daemon and userspace tools)",
                                   "Utopia Maintenance Team"};
-constexpr Program kChrony{"702", "chronyd", "/usr/sbin/chronyd", "Versatile implementation of the Network Time Protocol",
-                          "Vincent Blut"};
+constexpr Program kChrony{"702", "chronyd", "/usr/sbin/chronyd",
+                          "Versatile implementation of the Network Time Protocol", "Vincent Blut"};
 constexpr Program kPython{"5127", "python3.11", "/usr/bin/python3.11",
-                          "Interactive high-level object-oriented language (version 3.11)",
-                          "Matthias Klose"};
+                          "Interactive high-level object-oriented language (version 3.11)", "Matthias Klose"};
 constexpr Program kSsh{"5310", "ssh", "/usr/bin/ssh",
                        "secure shell (SSH) client, for secure access to remote machines",
                        "Debian OpenSSH Maintainers"};

@@ -32,26 +32,26 @@ TEST_P(ExecProgramTest, NamesTheProgramTheEntryStarts) {
   EXPECT_EQ(ExecProgram(GetParam().Exec), GetParam().Program);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ExecProgramTest,
-    ::testing::ValuesIn(std::vector<ExecCase>{
-        {"BareName", "firefox", "firefox"},
-        {"FieldCodes", "firefox %u", "firefox"},
-        {"PathOptionsAndFieldCodes", "/usr/bin/foo --new-window -x %U %i %c %k", "/usr/bin/foo"},
-        {"QuotedPathWithBlanks", "\"/opt/My App/app\" %F", "/opt/My App/app"},
-        {"EscapedQuoteInAQuotedPath", R"("/opt/say \"hi\"/app")", "/opt/say \"hi\"/app"},
-        {"ThroughEnv", "env LANG=C GDK_BACKEND=x11 /usr/bin/tool %f", "/usr/bin/tool"},
-        {"ThroughEnvByPath", "/usr/bin/env A=1 tool", "tool"},
-        {"BlanksAround", "  \ttool  ", "tool"},
-        {"AScriptForItsInterpreter", "python3 /usr/share/tool/tool.py", std::nullopt},
-        {"AShellLine", "sh -c \"exec tool\"", std::nullopt},
-        {"AnOptionsValue", "tool --profile work", std::nullopt},
-        {"EnvAlone", "env A=1", std::nullopt},
-        {"QuoteLeftOpen", "\"/opt/app", std::nullopt},
-        {"Empty", "", std::nullopt},
-        {"EmptyQuotedProgram", "\"\" %u", std::nullopt},
-    }),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Lines, ExecProgramTest,
+                         ::testing::ValuesIn(std::vector<ExecCase>{
+                             {"BareName", "firefox", "firefox"},
+                             {"FieldCodes", "firefox %u", "firefox"},
+                             {"PathOptionsAndFieldCodes", "/usr/bin/foo --new-window -x %U %i %c %k",
+                              "/usr/bin/foo"},
+                             {"QuotedPathWithBlanks", "\"/opt/My App/app\" %F", "/opt/My App/app"},
+                             {"EscapedQuoteInAQuotedPath", R"("/opt/say \"hi\"/app")", "/opt/say \"hi\"/app"},
+                             {"ThroughEnv", "env LANG=C GDK_BACKEND=x11 /usr/bin/tool %f", "/usr/bin/tool"},
+                             {"ThroughEnvByPath", "/usr/bin/env A=1 tool", "tool"},
+                             {"BlanksAround", "  \ttool  ", "tool"},
+                             {"AScriptForItsInterpreter", "python3 /usr/share/tool/tool.py", std::nullopt},
+                             {"AShellLine", "sh -c \"exec tool\"", std::nullopt},
+                             {"AnOptionsValue", "tool --profile work", std::nullopt},
+                             {"EnvAlone", "env A=1", std::nullopt},
+                             {"QuoteLeftOpen", "\"/opt/app", std::nullopt},
+                             {"Empty", "", std::nullopt},
+                             {"EmptyQuotedProgram", "\"\" %u", std::nullopt},
+                         }),
+                         CaseName());
 
 TEST(DesktopEntryValueTest, ReadsTheEntryGroupsOwnKeysOnly) {
   const std::string text =
@@ -82,7 +82,8 @@ class DesktopEntryIconsTest : public ::testing::Test {
     tree.Write(relative, "[Desktop Entry]\nType=Application\nName=X\n" + body);
   }
   DesktopEntryIcons Icons() const {
-    return DesktopEntryIcons({tree.Path("user"), tree.Path("system"), tree.Path("missing")}, {tree.Path("bin")});
+    return DesktopEntryIcons({tree.Path("user"), tree.Path("system"), tree.Path("missing")},
+                             {tree.Path("bin")});
   }
 
   FixtureTree tree;
@@ -94,8 +95,8 @@ TEST_F(DesktopEntryIconsTest, AProgramGetsTheIconOfTheEntryThatStartsIt) {
   Program("lib/viewer");
   Program("bin/other");
   Entry("system/applications/editor.desktop", "Exec=editor %F\nIcon=accessories-text-editor\n");
-  Entry("system/applications/viewer.desktop", "Exec=" + tree.Path("lib/viewer") + " --fullscreen\nIcon=" +
-                                                  tree.Path("icons/viewer.png") + "\n");
+  Entry("system/applications/viewer.desktop",
+        "Exec=" + tree.Path("lib/viewer") + " --fullscreen\nIcon=" + tree.Path("icons/viewer.png") + "\n");
   Entry("system/applications/kde/other.desktop", "Exec=other\nIcon=other\n");
 
   DesktopEntryIcons icons = Icons();
@@ -124,11 +125,13 @@ TEST_F(DesktopEntryIconsTest, EntriesThatDoNotStartTheProgramItselfDoNotCount) {
   Program("bin/tool");
   Entry("system/applications/a-script.desktop", "Exec=python3 /usr/share/script.py\nIcon=script\n");
   Entry("system/applications/b-link.desktop", "Exec=tool\nIcon=link\n");
-  tree.Write("system/applications/b-link.desktop", "[Desktop Entry]\nType=Link\nURL=x\nExec=tool\nIcon=link\n");
+  tree.Write("system/applications/b-link.desktop",
+             "[Desktop Entry]\nType=Link\nURL=x\nExec=tool\nIcon=link\n");
   Entry("system/applications/c-no-icon.desktop", "Exec=tool\n");
   Entry("system/applications/d-tool.desktop", "Exec=tool\nIcon=tool\n");
   Entry("system/applications/e-tool.desktop", "Exec=tool %u\nIcon=later-tool\n");
-  tree.Write("system/applications/f-not-an-entry.txt", "[Desktop Entry]\nType=Application\nExec=tool\nIcon=txt\n");
+  tree.Write("system/applications/f-not-an-entry.txt",
+             "[Desktop Entry]\nType=Application\nExec=tool\nIcon=txt\n");
 
   DesktopEntryIcons icons = Icons();
   EXPECT_EQ(icons.IconOf(tree.Path("bin/python3")), "");

@@ -106,12 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
         {"NewSectionAfterALine", "[Look]\nB=2\n", "ShowLocal", "0", "[Look]\nB=2\n\n[Set]\nShowLocal=0\n"},
         {"NewSectionAfterAnEndWithoutLineBreak", "; mine\n[Look]\nB=2", "ShowLocal", "0",
          "; mine\n[Look]\nB=2\n\n[Set]\nShowLocal=0\n"},
-        {"NewSectionAfterABlankLine", "[Look]\nB=2\n\n", "ShowLocal", "0", "[Look]\nB=2\n\n[Set]\nShowLocal=0\n"},
+        {"NewSectionAfterABlankLine", "[Look]\nB=2\n\n", "ShowLocal", "0",
+         "[Look]\nB=2\n\n[Set]\nShowLocal=0\n"},
         {"KeepsTheByteOrderMark", "\xEF\xBB\xBF[Set]\nShowLocal=1\n", "ShowLocal", "0",
          "\xEF\xBB\xBF[Set]\nShowLocal=0\n"},
         {"KeepsCommentsAndStrayLines", "# top\n[Set]\n; why\nnonsense\nShowLocal=1 ; old\n", "ShowLocal", "0",
          "# top\n[Set]\n; why\nnonsense\nShowLocal=0\n"},
-        {"TheSameValueChangesNothing", "[Set]\nShowLocal = \"0\"\n", "ShowLocal", "0", "[Set]\nShowLocal = \"0\"\n"},
+        {"TheSameValueChangesNothing", "[Set]\nShowLocal = \"0\"\n", "ShowLocal", "0",
+         "[Set]\nShowLocal = \"0\"\n"},
     }),
     CaseName());
 
@@ -181,15 +183,17 @@ TEST_F(IniFileTest, AMissingFileReadsAsNothingAndComesWithTheFirstKey) {
 }
 
 TEST_F(IniFileTest, WritingKeepsEverythingElseTheLineEndsAndThePermissions) {
-  const std::string windows = "\xEF\xBB\xBF; made on Windows\r\n[Set]\r\nShowLocal=1\r\n\r\n[Mine]\r\nX=y\r\n";
+  const std::string windows =
+      "\xEF\xBB\xBF; made on Windows\r\n[Set]\r\nShowLocal=1\r\n\r\n[Mine]\r\nX=y\r\n";
   tree.Write("Portolan.ini", windows);
   const std::string path = tree.Path("Portolan.ini");
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
 
   ASSERT_TRUE(WriteIniValue(path, "Set", "AutoRefresh", "1"));
   ASSERT_TRUE(WriteIniValue(path, "Set", "ShowLocal", "0"));
-  EXPECT_EQ(Read(path),
-            "\xEF\xBB\xBF; made on Windows\r\n[Set]\r\nShowLocal=0\r\nAutoRefresh=1\r\n\r\n[Mine]\r\nX=y\r\n");
+  EXPECT_EQ(
+      Read(path),
+      "\xEF\xBB\xBF; made on Windows\r\n[Set]\r\nShowLocal=0\r\nAutoRefresh=1\r\n\r\n[Mine]\r\nX=y\r\n");
   EXPECT_EQ(Mode(path), 0640U);
   // The new text was written beside the file and took its place: nothing is left over.
   EXPECT_EQ(Names(tree.Root()), std::vector<std::string>{"Portolan.ini"});
@@ -251,27 +255,26 @@ TEST_P(UnwritableIniTest, ReadsNothingAndAnswersFalse) {
   EXPECT_FALSE(WriteIniValue(path, "Set", "ShowLocal", "0"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, UnwritableIniTest,
-    ::testing::ValuesIn(std::vector<UnwritableCase>{
-        {"ADirectoryInTheFilesPlace",
-         [](const FixtureTree& tree) {
-           std::filesystem::create_directories(tree.Path("Portolan.ini"));
-           return tree.Path("Portolan.ini");
-         }},
-        {"AFileInTheDirectorysPlace",
-         [](const FixtureTree& tree) {
-           tree.Write("portolan", "not a directory");
-           return tree.Path("portolan/Portolan.ini");
-         }},
-        {"NoPathAtAll", [](const FixtureTree&) { return std::string(); }},
-        {"ALinkThatLoops",
-         [](const FixtureTree& tree) {
-           tree.Link("Portolan.ini", "Portolan.ini");
-           return tree.Path("Portolan.ini");
-         }},
-    }),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Places, UnwritableIniTest,
+                         ::testing::ValuesIn(std::vector<UnwritableCase>{
+                             {"ADirectoryInTheFilesPlace",
+                              [](const FixtureTree& tree) {
+                                std::filesystem::create_directories(tree.Path("Portolan.ini"));
+                                return tree.Path("Portolan.ini");
+                              }},
+                             {"AFileInTheDirectorysPlace",
+                              [](const FixtureTree& tree) {
+                                tree.Write("portolan", "not a directory");
+                                return tree.Path("portolan/Portolan.ini");
+                              }},
+                             {"NoPathAtAll", [](const FixtureTree&) { return std::string(); }},
+                             {"ALinkThatLoops",
+                              [](const FixtureTree& tree) {
+                                tree.Link("Portolan.ini", "Portolan.ini");
+                                return tree.Path("Portolan.ini");
+                              }},
+                         }),
+                         CaseName());
 
 TEST_F(IniFileTest, AFifoInTheFilesPlaceIsNotWaitedOn) {
   testing::UnwrittenFifo fifo(tree, "Portolan.ini");

@@ -40,9 +40,12 @@ TEST(PlacesTest, BaseDirectoriesFollowTheXdgVariablesWhenTheyAreAbsolute) {
   environment.Set("HOME", "/home/ann").Set("XDG_CONFIG_HOME", std::nullopt);
   environment.Set("XDG_DATA_HOME", std::nullopt).Set("XDG_DATA_DIRS", std::nullopt);
   EXPECT_EQ(UserSettingsPath(), "/home/ann/.config/portolan/Portolan.ini");
-  EXPECT_EQ(DataDirectories(), (std::vector<std::string>{"/home/ann/.local/share", "/usr/local/share", "/usr/share"}));
+  EXPECT_EQ(DataDirectories(),
+            (std::vector<std::string>{"/home/ann/.local/share", "/usr/local/share", "/usr/share"}));
 
-  environment.Set("XDG_CONFIG_HOME", "/cfg").Set("XDG_DATA_HOME", "/data").Set("XDG_DATA_DIRS", "/a::relative:/b");
+  environment.Set("XDG_CONFIG_HOME", "/cfg")
+      .Set("XDG_DATA_HOME", "/data")
+      .Set("XDG_DATA_DIRS", "/a::relative:/b");
   EXPECT_EQ(UserSettingsPath(), "/cfg/portolan/Portolan.ini");
   EXPECT_EQ(DataDirectories(), (std::vector<std::string>{"/data", "/a", "/b"}));
 

@@ -8,7 +8,6 @@
 #include <QIcon>
 #include <QImage>
 #include <QStringList>
-
 #include <string>
 
 #include "linux/desktop_entries.h"
@@ -26,7 +25,8 @@ class DesktopFixture {
                  "[Icon Theme]\nName=Portolan Test\nDirectories=16x16/apps,32x32/apps\n\n"
                  "[16x16/apps]\nSize=16\nType=Fixed\n\n[32x32/apps]\nSize=32\nType=Fixed\n");
     for (const int size : {16, 32}) {
-      const std::string folder = "icons/portolan-test/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/";
+      const std::string folder =
+          "icons/portolan-test/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/";
       Picture(folder + "tool.png", size, kEntryIconColour);
       Picture(folder + "application-x-executable.png", size, kGenericIconColour);
     }

@@ -2,8 +2,8 @@
 // list, with this program's name, path and icon.
 
 #include "linux/system_sources.h"
-#include "snapshot/system_snapshot.h"
 #include "mainwindow/columns.h"
+#include "snapshot/system_snapshot.h"
 #include "tests/linux/live_sockets.h"
 #include "tests/qt/window_fixture.h"
 
@@ -49,10 +49,11 @@ TEST_F(LiveWindowTest, ShowsTheTestsOwnTcpAndUdpEndpointsWithItsNameAndIcon) {
   const int udp = OwnRow("UDP", sockets.UdpPort());
   ASSERT_GE(listener, 0);
   ASSERT_GE(udp, 0);
-  EXPECT_EQ(RowTexts(listener), (QStringList{name, "TCP", "127.0.0.1", QString::fromStdString(sockets.ListenPort()),
-                                             "0.0.0.0", "0", "监听", ""}));
-  EXPECT_EQ(RowTexts(udp), (QStringList{name, "UDP", "127.0.0.1", QString::fromStdString(sockets.UdpPort()), "", "",
-                                        "", ""}));
+  EXPECT_EQ(RowTexts(listener),
+            (QStringList{name, "TCP", "127.0.0.1", QString::fromStdString(sockets.ListenPort()), "0.0.0.0",
+                         "0", "监听", ""}));
+  EXPECT_EQ(RowTexts(udp), (QStringList{name, "UDP", "127.0.0.1", QString::fromStdString(sockets.UdpPort()),
+                                        "", "", "", ""}));
   // No application entry starts the test: the generic icon, on both rows.
   for (const int row : {listener, udp}) {
     const QIcon icon = Model().index(row, kProcessSection).data(Qt::DecorationRole).value<QIcon>();

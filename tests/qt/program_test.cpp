@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QTest>
-
 #include <filesystem>
 #include <string>
 
@@ -52,7 +51,8 @@ TEST(ProgramTest, ASecondStartFindsTheFirst) {
   first.terminate();
   ASSERT_TRUE(first.waitForFinished(10000));
   // Its lock went with it.
-  EXPECT_EQ(linux::InstanceLock(files.Path("runtime/portolan.lock")).Current(), linux::InstanceLock::State::Held);
+  EXPECT_EQ(linux::InstanceLock(files.Path("runtime/portolan.lock")).Current(),
+            linux::InstanceLock::State::Held);
 }
 
 TEST(ProgramTest, WithoutADisplayItSaysSoAndPrintsTheEndpoints) {

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 #include <future>
 #include <string>
 
@@ -117,10 +116,12 @@ TEST_F(DesktopIconsTest, AnEntryMayNameAnIconFileOrAnIconTheThemeLacks) {
   desktop.Files().Write("data/applications/player.desktop",
                         "[Desktop Entry]\nType=Application\nExec=player\nIcon=no-such-icon\n");
   qt::DesktopIcons fresh(desktop.Entries());
-  EXPECT_EQ(CentreOf(qt::ImageAt(fresh.SystemImageList(true), fresh.IconIndex(desktop.Files().Path("bin/viewer")))),
-            QColor(Qt::green));
-  EXPECT_EQ(CentreOf(qt::ImageAt(fresh.SystemImageList(true), fresh.IconIndex(desktop.Files().Path("bin/player")))),
-            kGenericIconColour);
+  EXPECT_EQ(
+      CentreOf(qt::ImageAt(fresh.SystemImageList(true), fresh.IconIndex(desktop.Files().Path("bin/viewer")))),
+      QColor(Qt::green));
+  EXPECT_EQ(
+      CentreOf(qt::ImageAt(fresh.SystemImageList(true), fresh.IconIndex(desktop.Files().Path("bin/player")))),
+      kGenericIconColour);
 }
 
 // The portable program icon list over the Qt lists and the desktop's icons.
@@ -139,8 +140,8 @@ TEST_F(DesktopIconsTest, TheProgramIconListCopiesEachIconOnce) {
 
 TEST(PicturesTest, EveryPictureOfTheFormsIsBuiltIn) {
   qt::Pictures pictures;
-  for (const ui::TPicture& picture :
-       {forms::kGlyphHomePage, forms::kGlyphHelp, forms::kGlyphRefresh, forms::kGlyphEndProcess, forms::kManageGlyph}) {
+  for (const ui::TPicture& picture : {forms::kGlyphHomePage, forms::kGlyphHelp, forms::kGlyphRefresh,
+                                      forms::kGlyphEndProcess, forms::kManageGlyph}) {
     EXPECT_EQ(pictures.Picture(picture).size(), QSize(picture.Width, picture.Height)) << picture.Name;
   }
   EXPECT_TRUE(pictures.Picture(ui::TPicture{"NO_SUCH_PICTURE", 1, 1}).isNull());
@@ -161,7 +162,8 @@ TEST(LookTest, ColoursFontsAndAlignments) {
   EXPECT_EQ(qt::ToQColor(ui::clActiveCaption), QColor(153, 180, 209));
   EXPECT_EQ(qt::ToQColor(ui::clWindow), QApplication::palette().color(QPalette::Base));
   EXPECT_FALSE(qt::ToQColor(ui::clDefault).isValid());
-  const QFont font = qt::ToQFont(ui::TFont{.Name = "Verdana", .Height = -13, .Bold = true, .Underline = true});
+  const QFont font =
+      qt::ToQFont(ui::TFont{.Name = "Verdana", .Height = -13, .Bold = true, .Underline = true});
   EXPECT_EQ(font.family(), "Verdana");
   EXPECT_EQ(font.pixelSize(), 13);
   EXPECT_TRUE(font.bold());
@@ -178,8 +180,9 @@ TEST(ShellTest, DocumentsAndAddressesGoToTheDesktop) {
   shell.OpenDocument("/opt/portolan/help/index.html");
   shell.OpenWebAddress("https://portolan.example.org/");
   shell.OpenWebAddress("mailto:portolan@example.org");
-  EXPECT_EQ(recorder.Opened, (QList<QUrl>{QUrl("file:///opt/portolan/help/index.html"),
-                                          QUrl("https://portolan.example.org/"), QUrl("mailto:portolan@example.org")}));
+  EXPECT_EQ(recorder.Opened,
+            (QList<QUrl>{QUrl("file:///opt/portolan/help/index.html"), QUrl("https://portolan.example.org/"),
+                         QUrl("mailto:portolan@example.org")}));
 }
 
 // What a box showed, and the key that answered it.
@@ -206,7 +209,8 @@ TEST_P(AskTest, AQuestionWithYesAndNo) {
   QTimer::singleShot(0, [&answered, key = GetParam().key] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
-    answered = {box->windowTitle(), box->text(), box->icon(), box->standardButton(box->defaultButton()), nullptr};
+    answered = {box->windowTitle(), box->text(), box->icon(), box->standardButton(box->defaultButton()),
+                nullptr};
     QTest::keyClick(box, key);
   });
   EXPECT_EQ(boxes.Ask("您确认要退出网络连接查看器?", GetParam().yesIsDefault), GetParam().answer);

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -175,7 +174,8 @@ class WindowFixture : public ::testing::Test {
   }
   void ClickHeader(int section) {
     QHeaderView& header = Header();
-    const QPoint at(header.sectionViewportPosition(section) + header.sectionSize(section) / 2, header.height() / 2);
+    const QPoint at(header.sectionViewportPosition(section) + header.sectionSize(section) / 2,
+                    header.height() / 2);
     QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at);
   }
   // A click on a check box's indicator.
@@ -184,7 +184,9 @@ class WindowFixture : public ::testing::Test {
     QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(6, box.height() / 2));
   }
 
-  CallLog CallsSince(std::size_t from) const { return CallLog(calls.begin() + static_cast<long>(from), calls.end()); }
+  CallLog CallsSince(std::size_t from) const {
+    return CallLog(calls.begin() + static_cast<long>(from), calls.end());
+  }
   std::string SettingsText() const { return linux::ReadFile(settings.Path()).value_or("(no file)"); }
 
   ConfigHome home;

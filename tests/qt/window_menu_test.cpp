@@ -16,7 +16,7 @@ constexpr int kLocalPortSection = 3;
 constexpr int kManageSection = 7;
 
 ShownMenu RowMenu(bool hasPath) {
-  return {{"进程信息", hasPath}, {"-", true},          {"结束进程(&E)", hasPath}, {"-", true},
+  return {{"进程信息", hasPath},  {"-", true},           {"结束进程(&E)", hasPath}, {"-", true},
           {"拷贝到剪贴板", true}, {"定位文件", hasPath}, {"属性(&R)", hasPath}};
 }
 

@@ -17,7 +17,8 @@
 namespace portolan::testing {
 namespace {
 
-const QStringList kStartHeaders = {"进程", "协议", "本地IP", "本地端口", "目标IP", "目标端口", "状态", "管理"};
+const QStringList kStartHeaders = {"进程",   "协议",     "本地IP", "本地端口",
+                                   "目标IP", "目标端口", "状态",   "管理"};
 constexpr int kProcessSection = 0;
 constexpr int kProtocolSection = 1;
 constexpr int kLocalPortSection = 3;
@@ -110,7 +111,7 @@ TEST_F(WindowTest, TheCountSentenceIsMeasuredAndLinedUp) {
 
   // A longer number moves the words after it.
   Refresh({Tcp("80"), Tcp("81", 5, "second.exe")}, {Udp("53"), Udp("54"), Udp("55"), Udp("56"), Udp("57"),
-                                                     Udp("58"), Udp("59"), Udp("60"), Udp("61"), Udp("62")});
+                                                    Udp("58"), Udp("59"), Udp("60"), Udp("61"), Udp("62")});
   const QLabel& rows = Find<QLabel>("LabNetCount");
   EXPECT_EQ(rows.text(), "12");
   EXPECT_EQ(Find<QLabel>("Label5").x(), rows.x() + rows.fontMetrics().horizontalAdvance("12"));
@@ -145,8 +146,8 @@ TEST_F(WindowTest, HelpHomePageAndMailGoToTheShell) {
   window->resize(1200, 433);
   QTest::mouseClick(&Find<QLabel>("RzURLLabel1"), Qt::LeftButton);
   EXPECT_EQ(CallsSince(before), (CallLog{"open document " + places.ProgramDirectory() + "help/index.html",
-                                            "open address " + std::string(texts::kHomePage),
-                                            "open address mailto:" + std::string(texts::kMailAddress)}));
+                                         "open address " + std::string(texts::kHomePage),
+                                         "open address mailto:" + std::string(texts::kMailAddress)}));
 }
 
 // ---- The list's cells ----------------------------------------------------------
@@ -236,7 +237,8 @@ TEST_F(WindowTest, ACutCellTellsItsTextInATooltip) {
     return QToolTip::isVisible() ? QToolTip::text() : QString();
   };
   EXPECT_EQ(ask(RowWith(kProcessSection, "short")), "");
-  EXPECT_EQ(ask(RowWith(kProcessSection, QString::fromStdString(longName))), QString::fromStdString(longName));
+  EXPECT_EQ(ask(RowWith(kProcessSection, QString::fromStdString(longName))),
+            QString::fromStdString(longName));
   QToolTip::hideText();
 }
 
@@ -244,7 +246,9 @@ TEST_F(WindowTest, ACutCellTellsItsTextInATooltip) {
 
 TEST_F(WindowTest, HeaderClicksSortThroughTheListAndItsIndicatorFollows) {
   Start({Tcp("80", 5, "b"), Tcp("81", 5, "a")}, {Udp("53", "c")});
-  const auto indicator = [&] { return std::pair{Header().sortIndicatorSection(), Header().sortIndicatorOrder()}; };
+  const auto indicator = [&] {
+    return std::pair{Header().sortIndicatorSection(), Header().sortIndicatorOrder()};
+  };
   EXPECT_EQ(indicator(), std::pair(kProcessSection, Qt::AscendingOrder));
   EXPECT_EQ(Cell(0, kProcessSection), "a");
 
@@ -395,34 +399,38 @@ TEST_P(OptionTest, EachBoxWritesItsKeyAndHasItsEffect) {
   EXPECT_TRUE(errors.Texts.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, OptionTest,
-    ::testing::ValuesIn(std::vector<OptionCase>{
-        {"ShowLocal", "CBShowLocal", "ShowLocal=0",
-         [](OptionTest& fixture) {
-           EXPECT_EQ(fixture.snapshot.Taken, 2);
-           EXPECT_EQ(fixture.Model().rowCount(), 2);  // the loopback connection is gone
-           EXPECT_FALSE(fixture.Find<QCheckBox>("CBShowLocal").isChecked());
-         }},
-        {"AutoRefresh", "CBAutoRefresh", "AutoRefresh=1",
-         [](OptionTest& fixture) {
-           const QTimer& timer = fixture.window->TimerOf(fixture.form.Timer1)->Native();
-           EXPECT_TRUE(timer.isActive());
-           EXPECT_EQ(timer.interval(), 10000);
-         }},
-        {"AlwaysTop", "CBAlwaysTop", "AlwaysTop=0",
-         [](OptionTest& fixture) {
-           EXPECT_FALSE(fixture.window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-           EXPECT_TRUE(fixture.window->isVisible());
-         }},
-        {"ShowInfo", "CBShowInfo", "ShowInfo=1",
-         [](OptionTest& fixture) {
-           EXPECT_EQ(fixture.HeaderTexts(), (QStringList{"进程", "协议", "本地IP", "本地端口", "目标IP", "目标端口", "状态",
-                                                   "管理", "文件路径", "文件说明", "公司"}));
-           EXPECT_EQ(fixture.Model().index(0, 8).data().toString(), "C:\\Apps\\app.exe");
-         }},
-    }),
-    ParamName());
+// The effects of the options, each after its box was clicked.
+void LocalConnectionsGo(OptionTest& fixture) {
+  EXPECT_EQ(fixture.snapshot.Taken, 2);
+  EXPECT_EQ(fixture.Model().rowCount(), 2);  // the loopback connection is gone
+  EXPECT_FALSE(fixture.Find<QCheckBox>("CBShowLocal").isChecked());
+}
+
+void TheTimerRuns(OptionTest& fixture) {
+  const QTimer& timer = fixture.window->TimerOf(fixture.form.Timer1)->Native();
+  EXPECT_TRUE(timer.isActive());
+  EXPECT_EQ(timer.interval(), 10000);
+}
+
+void TheWindowLeavesTheTopmostBand(OptionTest& fixture) {
+  EXPECT_FALSE(fixture.window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(fixture.window->isVisible());
+}
+
+void TheFileColumnsShow(OptionTest& fixture) {
+  EXPECT_EQ(fixture.HeaderTexts(), (QStringList{"进程", "协议", "本地IP", "本地端口", "目标IP", "目标端口",
+                                                "状态", "管理", "文件路径", "文件说明", "公司"}));
+  EXPECT_EQ(fixture.Model().index(0, 8).data().toString(), "C:\\Apps\\app.exe");
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, OptionTest,
+                         ::testing::ValuesIn(std::vector<OptionCase>{
+                             {"ShowLocal", "CBShowLocal", "ShowLocal=0", LocalConnectionsGo},
+                             {"AutoRefresh", "CBAutoRefresh", "AutoRefresh=1", TheTimerRuns},
+                             {"AlwaysTop", "CBAlwaysTop", "AlwaysTop=0", TheWindowLeavesTheTopmostBand},
+                             {"ShowInfo", "CBShowInfo", "ShowInfo=1", TheFileColumnsShow},
+                         }),
+                         ParamName());
 
 TEST_F(WindowTest, TheSettingsFileSetsTheBoxesAtStartAndAStateSetInCodeIsNotReportedBack) {
   ASSERT_TRUE(settings.WriteString("Set", "AlwaysTop", "0"));
