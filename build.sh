@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Portolan and runs it or its tests.
-#   ./build.sh run     build the tool and start it
-#   ./build.sh test    build every preset and run every test
+#   ./build.sh run          build the tool and start it
+#   ./build.sh test         build every preset and run every test
+#   ./build.sh screenshot   draw the Linux window into docs/screenshot-linux.png
 # Missing build tools are installed with apt-get first.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -11,6 +12,7 @@ packages=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev
           g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
           wine wine64 locales iproute2 python3 fp-utils libchm-bin)
 packages+=(clang libclang-rt-14-dev)  # the fuzz targets (linux-fuzz)
+packages+=(qt6-base-dev fonts-wqy-microhei)  # the Linux window and its Chinese texts
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -43,7 +45,12 @@ case "${1:-}" in
   run)
     install_missing
     build linux
-    build/linux/tools/portolan-snapshot
+    exec build/linux/program/portolan
+    ;;
+  screenshot)
+    install_missing
+    build linux
+    QT_QPA_PLATFORM=offscreen build/linux/program/portolan-screenshot docs/screenshot-linux.png
     ;;
   test)
     install_missing
@@ -54,7 +61,7 @@ case "${1:-}" in
     done
     ;;
   *)
-    sed -n '2,5p' "$0" >&2
+    sed -n '2,6p' "$0" >&2
     exit 2
     ;;
 esac

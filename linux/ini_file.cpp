@@ -1,0 +1,310 @@
+#include "linux/ini_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "linux/handles.h"
+#include "linux/proc_files.h"
+
+namespace portolan::linux {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kBlanks = " \t";
+// More links than this in a row are taken for a loop.
+constexpr int kMostLinks = 40;
+
+std::string_view Trim(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+char FoldedAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return FoldedAscii(x) == FoldedAscii(y); });
+}
+
+std::string_view Unquoted(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+enum class LineKind { Blank, Comment, Section, Key, Other };
+
+// One line of the text: its content from `begin` to `end` (without the line
+// break and a CR before it) and where the next line begins.
+struct Line {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::size_t next = 0;
+  LineKind kind = LineKind::Other;
+  std::string_view name;   // of a section or a key, trimmed
+  std::string_view value;  // of a key, as written after the "="
+  std::size_t nameAt = 0;  // where a key's name starts in the text
+};
+
+Line Classify(std::string_view text, std::size_t begin) {
+  Line line;
+  line.begin = begin;
+  const std::size_t lineFeed = text.find('\n', begin);
+  line.next = lineFeed == std::string_view::npos ? text.size() : lineFeed + 1;
+  line.end = lineFeed == std::string_view::npos ? text.size() : lineFeed;
+  if (line.end > begin && text[line.end - 1] == '\r') {
+    --line.end;
+  }
+  std::string_view content = text.substr(begin, line.end - begin);
+  if (begin == 0 && content.starts_with(kByteOrderMark)) {
+    content.remove_prefix(kByteOrderMark.size());
+  }
+  const std::string_view trimmed = Trim(content);
+  if (trimmed.empty()) {
+    line.kind = LineKind::Blank;
+  } else if (trimmed.front() == ';' || trimmed.front() == '#') {
+    line.kind = LineKind::Comment;
+  } else if (trimmed.front() == '[') {
+    const std::size_t close = trimmed.rfind(']');
+    if (close != std::string_view::npos) {
+      line.kind = LineKind::Section;
+      line.name = Trim(trimmed.substr(1, close - 1));
+    }
+  } else if (const std::size_t equals = trimmed.find('='); equals != std::string_view::npos) {
+    const std::string_view name = Trim(trimmed.substr(0, equals));
+    if (!name.empty()) {
+      line.kind = LineKind::Key;
+      line.name = name;
+      line.value = trimmed.substr(equals + 1);
+      line.nameAt = static_cast<std::size_t>(name.data() - text.data());
+    }
+  }
+  return line;
+}
+
+// Where the key stands and where a new key of the section would go.
+struct Found {
+  bool section = false;
+  std::optional<Line> key;
+  std::size_t insertAt = 0;  // after the section's last line that holds something
+};
+
+Found Find(std::string_view text, std::string_view section, std::string_view key) {
+  Found found;
+  bool inSection = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const Line line = Classify(text, at);
+    at = line.next;
+    if (line.kind == LineKind::Section) {
+      if (found.section) {
+        break;  // only the first section of the name counts
+      }
+      inSection = SameName(line.name, section);
+      found.section = inSection;
+      found.insertAt = line.next;
+    } else if (inSection && line.kind == LineKind::Key && SameName(line.name, key)) {
+      found.key = line;
+      break;
+    } else if (inSection && line.kind != LineKind::Blank && line.kind != LineKind::Comment) {
+      found.insertAt = line.next;
+    }
+  }
+  return found;
+}
+
+bool WritableName(std::string_view name) {
+  return !name.empty() && Trim(name) == name &&
+         name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+bool EndsWithLineBreak(std::string_view text) { return !text.empty() && text.back() == '\n'; }
+
+// Whether the last line of a text that ends with a line break holds nothing.
+bool LastLineBlank(std::string_view text) {
+  std::string_view body = text.substr(0, text.size() - 1);
+  const std::size_t lineFeed = body.rfind('\n');
+  body = lineFeed == std::string_view::npos ? body : body.substr(lineFeed + 1);
+  if (!body.empty() && body.back() == '\r') {
+    body.remove_suffix(1);
+  }
+  return Trim(body).empty();
+}
+
+// The line break the text uses: that of its first line.
+std::string_view LineBreakOf(std::string_view text) {
+  const std::size_t lineFeed = text.find('\n');
+  return lineFeed != std::string_view::npos && lineFeed > 0 && text[lineFeed - 1] == '\r' ? "\r\n" : "\n";
+}
+
+// The file a path names once every symbolic link on the way is followed.
+std::string FollowLinks(std::string path) {
+  for (int step = 0; step < kMostLinks; ++step) {
+    const std::optional<std::string> target = ReadLink(path);
+    if (!target || target->empty()) {
+      return path;
+    }
+    if (target->front() == '/') {
+      path = *target;
+    } else {
+      const std::size_t slash = path.rfind('/');
+      path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + *target;
+    }
+  }
+  return path;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Makes the directory and those above it that are missing, readable by the
+// user alone as settings directories are.
+bool MakeDirectories(const std::string& directory) {
+  struct stat info {};
+  if (::stat(directory.c_str(), &info) == 0) {
+    return S_ISDIR(info.st_mode);
+  }
+  if (errno != ENOENT) {
+    return false;
+  }
+  const std::string parent = DirectoryOf(directory);
+  if (parent != directory && !MakeDirectories(parent)) {
+    return false;
+  }
+  return ::mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// Puts a new file with `bytes` and `mode` in the place of `path`.
+bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
+  const std::size_t slash = path.rfind('/');
+  std::string temporary =
+      slash == std::string::npos ? "." + path : path.substr(0, slash + 1) + "." + path.substr(slash + 1);
+  temporary += ".XXXXXX";
+  const UniqueFd file(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (!file) {
+    return false;
+  }
+  const bool replaced = WriteAll(file.Get(), bytes) && ::fchmod(file.Get(), mode) == 0 &&
+                        ::fsync(file.Get()) == 0 && ::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!replaced) {
+    ::unlink(temporary.c_str());
+  }
+  return replaced;
+}
+
+}  // namespace
+
+std::optional<std::string> IniValue(std::string_view text, std::string_view section, std::string_view key) {
+  const Found found = Find(text, section, key);
+  if (!found.key) {
+    return std::nullopt;
+  }
+  return std::string(Unquoted(Trim(found.key->value)));
+}
+
+std::optional<std::string> IniWithValue(std::string_view text, std::string_view section, std::string_view key,
+                                        std::string_view value) {
+  if (!WritableName(section) || section.find(']') != std::string_view::npos || !WritableName(key) ||
+      key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';' ||
+      key.front() == '#' || value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const Found found = Find(text, section, key);
+  const std::string_view lineBreak = LineBreakOf(text);
+  std::string changed(text);
+  if (found.key) {
+    if (Unquoted(Trim(found.key->value)) == value) {
+      return changed;
+    }
+    // The key keeps its spelling and indentation; the rest of its line goes.
+    const std::size_t nameEnd = found.key->nameAt + found.key->name.size();
+    changed.replace(nameEnd, found.key->end - nameEnd, "=" + std::string(value));
+  } else if (found.section) {
+    std::string line = std::string(key) + "=" + std::string(value) + std::string(lineBreak);
+    if (found.insertAt == text.size() && !text.empty() && !EndsWithLineBreak(text)) {
+      line.insert(0, lineBreak);
+    }
+    changed.insert(found.insertAt, line);
+  } else {
+    if (!text.empty() && !EndsWithLineBreak(text)) {
+      changed += lineBreak;
+    }
+    if (!changed.empty() && !LastLineBlank(changed)) {
+      changed += lineBreak;  // a blank line between sections
+    }
+    changed += "[" + std::string(section) + "]" + std::string(lineBreak);
+    changed += std::string(key) + "=" + std::string(value) + std::string(lineBreak);
+  }
+  return changed;
+}
+
+std::optional<std::string> ReadIniValue(const std::string& path, std::string_view section,
+                                        std::string_view key) {
+  const std::optional<std::string> text = ReadFile(path, kLargestIniFile + 1);
+  if (!text || text->size() > kLargestIniFile) {
+    return std::nullopt;
+  }
+  return IniValue(*text, section, key);
+}
+
+bool WriteIniValue(const std::string& path, std::string_view section, std::string_view key,
+                   std::string_view value) {
+  if (path.empty()) {
+    return false;
+  }
+  const std::string target = FollowLinks(path);
+  std::string text;
+  mode_t mode = 0600;
+  struct stat info {};
+  const bool exists = ::lstat(target.c_str(), &info) == 0;
+  if (exists) {
+    // A read-only file keeps its settings, as a profile write into it fails.
+    if (!S_ISREG(info.st_mode) || ::access(target.c_str(), W_OK) != 0) {
+      return false;
+    }
+    std::optional<std::string> read = ReadFile(target, kLargestIniFile + 1);
+    if (!read || read->size() > kLargestIniFile) {
+      return false;
+    }
+    text = std::move(*read);
+    mode = info.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    return false;
+  }
+  const std::optional<std::string> changed = IniWithValue(text, section, key, value);
+  if (!changed) {
+    return false;
+  }
+  if (exists && *changed == text) {
+    return true;
+  }
+  return MakeDirectories(DirectoryOf(target)) && ReplaceFile(target, *changed, mode);
+}
+
+}  // namespace portolan::linux

@@ -1,0 +1,59 @@
+#pragma once
+// An ini file read and written one key at a time, by the rules of the
+// Windows private-profile functions the settings file stands for:
+//
+// - "[name]" starts a section (the name is what stands between the "[" and
+//   the last "]", without the blanks around it); a line "key=value" in a
+//   section is a key (the key is what stands before the first "="). Names of
+//   sections and keys are compared without regard to the case of ASCII
+//   letters; the first section of a name and its first key of a name count.
+// - A value is read without the blanks (spaces and tabs) around it and
+//   without one pair of quotes ("..." or '...') around it.
+// - Lines starting with ";" or "#" are comments; they and every other line
+//   that is no key, lines before the first section included, are kept as
+//   they are when a key is written.
+// - LF and CR LF lines are both read; a key written into a file keeps the
+//   file's line ends (LF for a new file). A UTF-8 byte order mark is kept.
+//
+// Writing a key changes only that key's line: an existing key's value is
+// replaced, keeping the key's spelling; a new key goes after the last line
+// of its section that is neither empty nor a comment; a new section goes at
+// the end of the file. Writing the value a key already has changes nothing.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace portolan::linux {
+
+// The text of a key in an ini text; none where the section or the key is
+// missing.
+std::optional<std::string> IniValue(std::string_view text, std::string_view section, std::string_view key);
+
+// The ini text with the key set to `value`; none where the names or the
+// value cannot be written as one line each: empty names, line breaks or NUL
+// bytes anywhere, "=" in a key, "]" in a section, blanks around a name.
+std::optional<std::string> IniWithValue(std::string_view text, std::string_view section, std::string_view key,
+                                        std::string_view value);
+
+// Files larger than this are no settings file: nothing is read from them
+// and nothing is written into them.
+inline constexpr std::size_t kLargestIniFile = std::size_t{16} << 20;
+
+// A key of the file; none where the file cannot be read, is no regular file
+// or is larger than kLargestIniFile, and where the key is missing.
+std::optional<std::string> ReadIniValue(const std::string& path, std::string_view section,
+                                        std::string_view key);
+
+// Writes a key into the file, which comes into being with its directories
+// if it is missing. The file is replaced whole or not at all: the new text
+// goes into a new file beside it, which then takes its place (keeping the
+// file's permissions); a symbolic link in the file's place stays and its
+// target is written. False where the file cannot be written, where it
+// exists but cannot be read or is too large (so that nothing in it is
+// lost), and where IniWithValue refuses the key.
+bool WriteIniValue(const std::string& path, std::string_view section, std::string_view key,
+                   std::string_view value);
+
+}  // namespace portolan::linux

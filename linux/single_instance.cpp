@@ -1,0 +1,41 @@
+#include "linux/single_instance.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "linux/places.h"
+
+namespace portolan::linux {
+
+InstancePlaces UserInstancePlaces() {
+  const std::string runtime = RuntimeDirectory();
+  if (!runtime.empty()) {
+    return {runtime + "/portolan.lock", runtime + "/portolan.socket"};
+  }
+  const std::string shared = "/tmp/portolan-" + std::to_string(::geteuid());
+  return {shared + ".lock", shared + ".socket"};
+}
+
+InstanceLock::InstanceLock(const std::string& path)
+    : file_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600)) {
+  struct stat info {};
+  // In a shared directory the file must be the user's own.
+  if (!file_ || ::fstat(file_.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+    return;
+  }
+  int locked = 0;
+  do {
+    locked = ::flock(file_.Get(), LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked == 0) {
+    state_ = State::Held;
+  } else if (errno == EWOULDBLOCK) {
+    state_ = State::HeldElsewhere;
+  }
+}
+
+}  // namespace portolan::linux

@@ -1,0 +1,172 @@
+// portolan-screenshot FILE.png [--live]: draws the main window off screen
+// (Qt's offscreen platform) and writes it to a PNG file. The window shows a
+// fixed sample of a Linux machine's endpoints, so that every run draws the
+// same picture, or with --live the machine's own; its options are the
+// defaults, whatever the user's settings file holds.
+
+#include <QApplication>
+#include <QPixmap>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mainwindow/form_portolan.h"
+#include "mainwindow/texts.h"
+#include "qt/errors.h"
+#include "qt/form_peer.h"
+#include "qt/linux_desktop.h"
+#include "snapshot/system_snapshot.h"
+
+namespace {
+
+using portolan::File_Rec;
+
+struct Program {
+  const char* pid;
+  const char* name;
+  const char* path;
+  const char* description;
+  const char* company;
+};
+
+constexpr Program kSshd{"812", "sshd", "/usr/sbin/sshd",
+                        "secure shell (SSH) server, for secure access from remote machines",
+                        "Debian OpenSSH Maintainers"};
+constexpr Program kResolved{"431", "systemd-resolved", "/usr/lib/systemd/systemd-resolved",
+                            "systemd DNS resolver", "Debian systemd Maintainers"};
+constexpr Program kCups{"905", "cupsd", "/usr/sbin/cupsd", "Common UNIX Printing System(tm) - server",
+                        "Debian Printing Team"};
+constexpr Program kAvahi{"620", "avahi-daemon", "/usr/sbin/avahi-daemon", "Avahi mDNS/DNS-SD daemon",
+                         "Utopia Maintenance Team"};
+constexpr Program kChromium{"4318", "chromium", "/usr/lib/chromium/chromium", "web browser",
+                            "Debian Chromium Team"};
+constexpr Program kFirefox{"3902", "firefox-esr", "/usr/lib/firefox-esr/firefox-esr",
+                           "Mozilla Firefox web browser - Extended Support Release (ESR)",
+                           "Debian Mozilla Team"};
+constexpr Program kNetworkManager{"588", "NetworkManager", "/usr/sbin/NetworkManager",
+                                  "network management framework (daemon and userspace tools)",
+                                  "Utopia Maintenance Team"};
+constexpr Program kChrony{"702", "chronyd", "/usr/sbin/chronyd",
+                          "Versatile implementation of the Network Time Protocol", "Vincent Blut"};
+constexpr Program kPython{"5127", "python3.11", "/usr/bin/python3.11",
+                          "Interactive high-level object-oriented language (version 3.11)", "Matthias Klose"};
+constexpr Program kSsh{"5310", "ssh", "/usr/bin/ssh",
+                       "secure shell (SSH) client, for secure access to remote machines",
+                       "Debian OpenSSH Maintainers"};
+constexpr Program kUnknown{"0", "", "", "", ""};
+
+File_Rec Endpoint(const Program& program, std::int32_t state, const char* local, const char* localPort,
+                  const char* remote = "", const char* remotePort = "") {
+  return File_Rec{.State = state,
+                  .LocalIP = local,
+                  .LocalPort = localPort,
+                  .RemoteIP = remote,
+                  .RemotePort = remotePort,
+                  .PID = program.pid,
+                  .ProcessName = program.name,
+                  .FilePath = program.path,
+                  .FileDescription = program.description,
+                  .Company = program.company,
+                  .Mark = {}};
+}
+
+// TCP states as the tables number them.
+constexpr std::int32_t kListen = 2;
+constexpr std::int32_t kEstablished = 5;
+constexpr std::int32_t kCloseWait = 8;
+constexpr std::int32_t kTimeWait = 11;
+
+class SampleSnapshot final : public portolan::EndpointSnapshot {
+ public:
+  void GetTcpUdpTable() override {
+    TcpTable = {
+        Endpoint(kSshd, kListen, "0.0.0.0", "22", "0.0.0.0", "0"),
+        Endpoint(kSshd, kEstablished, "192.168.1.20", "22", "192.168.1.7", "51522"),
+        Endpoint(kResolved, kListen, "127.0.0.53", "53", "0.0.0.0", "0"),
+        Endpoint(kCups, kListen, "127.0.0.1", "631", "0.0.0.0", "0"),
+        Endpoint(kChromium, kEstablished, "192.168.1.20", "40622", "142.250.185.78", "443"),
+        Endpoint(kChromium, kEstablished, "192.168.1.20", "40630", "151.101.1.69", "443"),
+        Endpoint(kChromium, kTimeWait, "192.168.1.20", "40588", "142.250.185.78", "443"),
+        Endpoint(kFirefox, kEstablished, "192.168.1.20", "53312", "34.107.221.82", "80"),
+        Endpoint(kFirefox, kCloseWait, "192.168.1.20", "53320", "185.199.108.153", "443"),
+        Endpoint(kPython, kListen, "0.0.0.0", "8000", "0.0.0.0", "0"),
+        Endpoint(kSsh, kEstablished, "192.168.1.20", "52114", "203.0.113.10", "22"),
+        Endpoint(kUnknown, kTimeWait, "192.168.1.20", "45678", "93.184.216.34", "443"),
+    };
+    UdpTable = {
+        Endpoint(kResolved, 0, "127.0.0.53", "53"),
+        Endpoint(kAvahi, 0, "0.0.0.0", "5353"),
+        Endpoint(kAvahi, 0, "0.0.0.0", "40321"),
+        Endpoint(kChromium, 0, "224.0.0.251", "5353"),
+        Endpoint(kNetworkManager, 0, "192.168.1.20", "68"),
+        Endpoint(kChrony, 0, "127.0.0.1", "323"),
+    };
+  }
+};
+
+// Every option at its default: nothing is read, nothing is kept.
+class DefaultSettings final : public portolan::SettingsFile {
+ public:
+  std::optional<std::string> ReadString(std::string_view, std::string_view) override { return std::nullopt; }
+  bool WriteString(std::string_view, std::string_view, std::string_view) override { return true; }
+  std::string Path() const override { return {}; }
+};
+
+class NoPrivilege final : public portolan::PrivilegeSource {
+ public:
+  std::unique_ptr<portolan::AccessToken> OpenOwnToken() override { return nullptr; }
+};
+
+int Shoot(const std::string& file, bool live) {
+  using namespace portolan;
+  qt::LinuxDesktop linuxDesktop;
+  SampleSnapshot sample;
+  NoPrivilege noPrivilege;
+  SnapshotSources sources = live ? MakeSystemSources() : SnapshotSources{};
+  SystemSnapshot system(sources);
+  DefaultSettings settings;
+  Desktop desktop = linuxDesktop.Get(live ? static_cast<EndpointSnapshot&>(system) : sample,
+                                     live ? *sources.Privilege : noPrivilege);
+  Desktop withDefaults{desktop.snapshot, desktop.privilege, desktop.imageLists, desktop.systemIcons,
+                       settings,         desktop.shell,     desktop.messages,   desktop.places,
+                       desktop.processes, desktop.clipboard, desktop.files,     desktop.windows};
+  TFormPortolan form(withDefaults);
+  form.DoCreate();
+  qt::MessageBoxErrors errors{std::string(texts::kApplicationTitle)};
+  qt::ExecMenuPresenter menus;
+  qt::Pictures pictures;
+  qt::PeerContext context{errors, menus, pictures};
+  qt::FormPeer window(form, context);
+  window.show();
+  QApplication::processEvents();
+  if (!window.grab().save(QString::fromStdString(file), "PNG")) {
+    std::fprintf(stderr, "portolan-screenshot: cannot write %s\n", file.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const bool live = std::erase(arguments, "--live") > 0;
+  if (arguments.size() != 1) {
+    std::fputs("usage: portolan-screenshot FILE.png [--live]\n", stderr);
+    return 2;
+  }
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  QApplication application(argc, argv);
+  portolan::qt::PrepareApplication();
+  try {
+    return Shoot(std::string(arguments.front()), live);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "portolan-screenshot: %s\n", error.what());
+    return 1;
+  }
+}

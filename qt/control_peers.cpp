@@ -1,0 +1,94 @@
+#include "qt/control_peers.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+
+namespace portolan::qt {
+namespace {
+
+QString CssColour(ui::TColor colour) { return ToQColor(colour).name(QColor::HexRgb); }
+
+}  // namespace
+
+PanelPeer::PanelPeer(ui::TPanel& panel, QWidget* parent, PeerContext& context)
+    : ControlPeer(panel, parent, context) {
+  if (panel.BevelWidth() > 0) {
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(panel.BevelWidth());
+  }
+  Attach();
+}
+
+LabelPeer::LabelPeer(ui::TLabel& label, QWidget* parent, PeerContext& context)
+    : ControlPeer(label, parent, context), label_(label) {
+  setTextFormat(Qt::PlainText);
+  setAlignment(ToQAlignment(label.Alignment()) |
+               (label.CentreVertically() ? Qt::AlignVCenter : Qt::AlignTop));
+  Attach();
+}
+
+void LabelPeer::ShowCaption() {
+  setText(FromText(label_.Caption()));
+  if (label_.AutoSize()) {
+    label_.SetWidth(QFontMetrics(font()).horizontalAdvance(text()));
+  }
+}
+
+void LabelPeer::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    Guard(Errors(), [this] { label_.Click(); });
+  }
+}
+
+GlyphButtonPeer::GlyphButtonPeer(ui::TGlyphButton& button, QWidget* parent, PeerContext& context)
+    : ControlPeer(button, parent, context) {
+  setIcon(context.pictures.Glyph(button.Glyph()));
+  setIconSize(QSize(button.Glyph().Width / 2, button.Glyph().Height));
+  const ui::TColor face = button.Color() == ui::clDefault ? ui::clBtnFace : button.Color();
+  const QColor faceColour = ToQColor(face);
+  QString sheet = QString(
+                      "QPushButton { background-color: %1; border: 1px solid #a0a0a0; border-radius: 3px;"
+                      " padding: 0 4px; }"
+                      " QPushButton:pressed { background-color: %2; }")
+                      .arg(faceColour.name(), faceColour.darker(112).name());
+  if (button.HotTrackColor() != ui::clDefault) {
+    sheet += QString(" QPushButton:hover { border: 1px solid %1; }").arg(CssColour(button.HotTrackColor()));
+  }
+  if (button.HighlightColor() != ui::clDefault) {
+    sheet += QString(" QPushButton:focus { border: 1px solid %1; }").arg(CssColour(button.HighlightColor()));
+  }
+  setStyleSheet(sheet);
+  connect(this, &QPushButton::clicked, this, [this] { Guard(Errors(), [this] { control_.Click(); }); });
+  Attach();
+}
+
+void GlyphButtonPeer::ShowCaption() { setText(FromText(control_.Caption())); }
+
+CheckBoxPeer::CheckBoxPeer(ui::TCheckBox& box, QWidget* parent, PeerContext& context)
+    : ControlPeer(box, parent, context), box_(box) {
+  connect(this, &QCheckBox::clicked, this, [this] {
+    Guard(Errors(), [this] { box_.Click(); });
+    // However the handler ended, the box shows the state the control holds.
+    setChecked(box_.Checked());
+  });
+  Attach();
+}
+
+void CheckBoxPeer::ShowCaption() { setText(FromText(box_.Caption())); }
+
+void CheckBoxPeer::ShowOwnState() { setChecked(box_.Checked()); }
+
+void CheckBoxPeer::ShowOwn(ui::TChange what) {
+  if (what == ui::TChange::Checked) {
+    setChecked(box_.Checked());
+  }
+}
+
+ImagePeer::ImagePeer(ui::TImage& image, QWidget* parent, PeerContext& context)
+    : ControlPeer(image, parent, context) {
+  setPixmap(context.pictures.Picture(image.Picture()));
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Attach();
+}
+
+}  // namespace portolan::qt

@@ -1,0 +1,32 @@
+#include "qt/desktop_services.h"
+
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "qt/look.h"
+
+namespace portolan::qt {
+
+void QtShell::OpenDocument(const std::string& path) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(FromText(path)));
+}
+
+void QtShell::OpenWebAddress(const std::string& address) {
+  QDesktopServices::openUrl(QUrl(FromText(address)));
+}
+
+void QtMessageBoxes::ShowMessage(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, FromText(title_), FromText(text), QMessageBox::Ok, parent_.data());
+  box.exec();
+}
+
+bool QtMessageBoxes::Ask(const std::string& text, bool yesIsDefault) {
+  QMessageBox box(QMessageBox::Question, FromText(title_), FromText(text), QMessageBox::Yes | QMessageBox::No,
+                  parent_.data());
+  box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+}  // namespace portolan::qt

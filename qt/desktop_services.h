@@ -1,0 +1,39 @@
+#pragma once
+// The Linux desktop's answers to what the main window asks of the shell and
+// of message boxes: documents and addresses go to the programs the desktop
+// opens them with (QDesktopServices: the default browser, the mail
+// program), messages and questions to Qt's message boxes, captioned with the
+// application's title.
+
+#include <QPointer>
+#include <QWidget>
+#include <string>
+
+#include "mainwindow/desktop.h"
+
+namespace portolan::qt {
+
+class QtShell final : public Shell {
+ public:
+  // A local file, opened as a file: URL.
+  void OpenDocument(const std::string& path) override;
+  // A web address or a mailto: address.
+  void OpenWebAddress(const std::string& address) override;
+};
+
+class QtMessageBoxes final : public MessageBoxes {
+ public:
+  explicit QtMessageBoxes(std::string title) : title_(std::move(title)) {}
+  // The window the boxes belong to, so that they stand in front of it even
+  // when it stays on top; none before the window is made.
+  void SetParent(QWidget* parent) { parent_ = parent; }
+
+  void ShowMessage(const std::string& text) override;
+  bool Ask(const std::string& text, bool yesIsDefault) override;
+
+ private:
+  std::string title_;
+  QPointer<QWidget> parent_;
+};
+
+}  // namespace portolan::qt

@@ -1,0 +1,60 @@
+#pragma once
+// The window of a form, and the peers of everything the form holds: each
+// control gets the peer of its kind inside its parent's widget, each timer
+// and popup menu of the form its peer. The window shows the form's caption,
+// client size (the user's resizing goes back to the form), minimum size
+// (frame included), colour, font, place on the desktop and stay-on-top
+// state. A close request (the close button, the window manager, the end of
+// the session) asks the form, which may refuse it; once the form has
+// closed, the window goes and `OnClosed` runs.
+//
+// The window must go before the form: it is made after the form's create
+// handler has run and reads the whole state as it attaches.
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "qt/component_peers.h"
+#include "qt/peer_context.h"
+#include "ui/form.h"
+
+namespace portolan::qt {
+
+class FormPeer final : public QWidget, private ui::TPeer {
+ public:
+  FormPeer(ui::TForm& form, PeerContext& context);
+  FormPeer(const FormPeer&) = delete;
+  FormPeer& operator=(const FormPeer&) = delete;
+  ~FormPeer() override;
+
+  // The peer of a timer of the form; null where it has no such timer.
+  const TimerPeer* TimerOf(const ui::TTimer& timer) const;
+
+  std::function<void()> OnClosed;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Changed(ui::TChange what) override;
+  void MakePeers(ui::TControl& parent, QWidget* widget);
+  void ShowStayOnTop();
+  // The form's minimum holds for the whole window: the frame, once the
+  // window manager has put one round the window, comes off it.
+  void ShowMinimumSize();
+  void PlaceOnDesktop();
+
+  ui::TForm& form_;
+  PeerContext& context_;
+  std::vector<std::unique_ptr<TimerPeer>> timers_;
+  std::vector<std::unique_ptr<MenuPeer>> menus_;
+  bool closed_ = false;
+  bool placed_ = false;  // on the desktop, once the window's frame is known
+};
+
+}  // namespace portolan::qt

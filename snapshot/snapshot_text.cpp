@@ -1,0 +1,48 @@
+#include "snapshot/snapshot_text.h"
+
+#include <string>
+
+namespace portolan {
+namespace {
+
+// Output goes out a block at a time, not gathered whole.
+constexpr std::size_t kOutputBlock = 65536;
+
+bool Flush(std::string& text, std::FILE* out) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  text.clear();
+  return written;
+}
+
+bool WriteTable(const char* protocol, const FileTable& table, std::string& text, std::FILE* out) {
+  bool written = true;
+  for (const File_Rec& r : table) {
+    text += protocol;
+    text += '\t';
+    text += std::to_string(r.State);
+    for (const std::string* field : {&r.LocalIP, &r.LocalPort, &r.RemoteIP, &r.RemotePort, &r.PID,
+                                     &r.ProcessName, &r.FilePath, &r.FileDescription, &r.Company, &r.Mark}) {
+      text += '\t';
+      text += *field;
+    }
+    text += '\n';
+    if (text.size() >= kOutputBlock) {
+      written = Flush(text, out) && written;
+    }
+  }
+  return written;
+}
+
+}  // namespace
+
+bool WriteSnapshotText(const EndpointSnapshot& snapshot, std::FILE* out) {
+  std::string text =
+      "Protocol\tState\tLocalIP\tLocalPort\tRemoteIP\tRemotePort\tPID\tProcessName\tFilePath\t"
+      "FileDescription\tCompany\tMark\n";
+  text.reserve(kOutputBlock + 4096);
+  const bool tcp = WriteTable("TCP", snapshot.TcpTable, text, out);
+  const bool udp = WriteTable("UDP", snapshot.UdpTable, text, out);
+  return tcp && udp && Flush(text, out) && std::fflush(out) == 0;
+}
+
+}  // namespace portolan

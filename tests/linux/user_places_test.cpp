@@ -1,0 +1,148 @@
+// Where the Linux program keeps and finds things: its directory, the
+// user's base directories, the settings file, and the lock that lets one
+// instance run per user.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "linux/places.h"
+#include "linux/settings_file.h"
+#include "linux/single_instance.h"
+#include "tests/linux/fixture_tree.h"
+#include "tests/scoped_environment.h"
+
+namespace portolan::linux {
+namespace {
+
+using portolan::testing::ScopedEnvironment;
+using testing::FixtureTree;
+
+TEST(PlacesTest, TheProgramsDirectoryIsThatOfItsExecutableWithItsSlash) {
+  const std::string directory = LinuxPlaces().ProgramDirectory();
+  ASSERT_FALSE(directory.empty());
+  EXPECT_EQ(directory.back(), '/');
+  EXPECT_TRUE(std::filesystem::exists(directory + "linux_fixture_test"));
+  EXPECT_EQ(ExecutableDirectory("/nonexistent/exe"), "");
+}
+
+TEST(PlacesTest, SystemDirectoryAndHelp) {
+  LinuxPlaces places;
+  EXPECT_EQ(places.SystemDirectory(), "/usr/sbin");
+  EXPECT_EQ(places.HelpFileName(), "help/index.html");
+}
+
+TEST(PlacesTest, BaseDirectoriesFollowTheXdgVariablesWhenTheyAreAbsolute) {
+  ScopedEnvironment environment;
+  environment.Set("HOME", "/home/ann").Set("XDG_CONFIG_HOME", std::nullopt);
+  environment.Set("XDG_DATA_HOME", std::nullopt).Set("XDG_DATA_DIRS", std::nullopt);
+  EXPECT_EQ(UserSettingsPath(), "/home/ann/.config/portolan/Portolan.ini");
+  EXPECT_EQ(DataDirectories(),
+            (std::vector<std::string>{"/home/ann/.local/share", "/usr/local/share", "/usr/share"}));
+
+  environment.Set("XDG_CONFIG_HOME", "/cfg")
+      .Set("XDG_DATA_HOME", "/data")
+      .Set("XDG_DATA_DIRS", "/a::relative:/b");
+  EXPECT_EQ(UserSettingsPath(), "/cfg/portolan/Portolan.ini");
+  EXPECT_EQ(DataDirectories(), (std::vector<std::string>{"/data", "/a", "/b"}));
+
+  // A relative value counts as none.
+  environment.Set("XDG_CONFIG_HOME", "cfg").Set("XDG_DATA_HOME", "");
+  EXPECT_EQ(UserSettingsPath(), "/home/ann/.config/portolan/Portolan.ini");
+  EXPECT_EQ(DataDirectories().front(), "/home/ann/.local/share");
+}
+
+TEST(PlacesTest, WithoutHomeVariableThePasswordDatabasesHome) {
+  ScopedEnvironment environment;
+  environment.Set("HOME", std::nullopt).Set("XDG_CONFIG_HOME", std::nullopt);
+  const std::string home = HomeDirectory();
+  ASSERT_FALSE(home.empty());
+  EXPECT_EQ(home.front(), '/');
+  EXPECT_EQ(UserSettingsPath(), home + "/.config/portolan/Portolan.ini");
+}
+
+TEST(SettingsFileTest, ReadsAndWritesKeysOfTheFileAtItsPath) {
+  FixtureTree tree;
+  IniSettingsFile file(tree.Path("portolan/Portolan.ini"));
+  EXPECT_EQ(file.Path(), tree.Path("portolan/Portolan.ini"));
+  EXPECT_EQ(file.ReadString("Set", "ShowLocal"), std::nullopt);
+  EXPECT_TRUE(file.WriteString("Set", "ShowLocal", "0"));
+  EXPECT_EQ(file.ReadString("set", "SHOWLOCAL"), "0");
+  EXPECT_FALSE(IniSettingsFile(tree.Root()).WriteString("Set", "ShowLocal", "0"));
+}
+
+TEST(InstancePlacesTest, InTheRuntimeDirectoryOrPerUserInTmp) {
+  ScopedEnvironment environment;
+  environment.Set("XDG_RUNTIME_DIR", "/run/user/1000");
+  EXPECT_EQ(UserInstancePlaces().Lock, "/run/user/1000/portolan.lock");
+  EXPECT_EQ(UserInstancePlaces().Socket, "/run/user/1000/portolan.socket");
+  environment.Set("XDG_RUNTIME_DIR", std::nullopt);
+  const std::string shared = "/tmp/portolan-" + std::to_string(::geteuid());
+  EXPECT_EQ(UserInstancePlaces().Lock, shared + ".lock");
+  EXPECT_EQ(UserInstancePlaces().Socket, shared + ".socket");
+}
+
+using State = InstanceLock::State;
+
+TEST(InstanceLockTest, TheFirstHoldsItUntilItGoes) {
+  FixtureTree tree;
+  const std::string path = tree.Path("portolan.lock");
+  {
+    const InstanceLock first(path);
+    EXPECT_EQ(first.Current(), State::Held);
+    EXPECT_EQ(InstanceLock(path).Current(), State::HeldElsewhere);
+  }
+  EXPECT_EQ(InstanceLock(path).Current(), State::Held);
+}
+
+TEST(InstanceLockTest, AnotherProcessHoldsItUntilItEnds) {
+  FixtureTree tree;
+  const std::string path = tree.Path("portolan.lock");
+  int toChild[2];
+  int fromChild[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(fromChild), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const InstanceLock held(path);
+    const char state = held.Current() == State::Held ? 'h' : 'x';
+    char go = 0;
+    const bool told = ::write(fromChild[1], &state, 1) == 1 && ::read(toChild[0], &go, 1) == 1;
+    ::_exit(told ? 0 : 1);
+  }
+  char state = 0;
+  ASSERT_EQ(::read(fromChild[0], &state, 1), 1);
+  EXPECT_EQ(state, 'h');
+  EXPECT_EQ(InstanceLock(path).Current(), State::HeldElsewhere);
+  // The kernel lets the lock go with the process, however it ends.
+  ASSERT_EQ(::kill(child, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(InstanceLock(path).Current(), State::Held);
+  for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) {
+    ::close(fd);
+  }
+}
+
+TEST(InstanceLockTest, ALockFileThatIsNotTheUsersOwnGuardsNothing) {
+  FixtureTree tree;
+  tree.Write("real.lock", "");
+  tree.Link("linked.lock", tree.Path("real.lock"));
+  EXPECT_EQ(InstanceLock(tree.Path("linked.lock")).Current(), State::Unavailable);
+  EXPECT_EQ(InstanceLock(tree.Path("missing/portolan.lock")).Current(), State::Unavailable);
+  std::filesystem::create_directories(tree.Path("dir.lock"));
+  EXPECT_EQ(InstanceLock(tree.Path("dir.lock")).Current(), State::Unavailable);
+  if (::geteuid() == 0) {
+    // Made by someone else in a shared directory.
+    tree.Write("foreign.lock", "");
+    ASSERT_EQ(::chown(tree.Path("foreign.lock").c_str(), 65534, 65534), 0);
+    EXPECT_EQ(InstanceLock(tree.Path("foreign.lock")).Current(), State::Unavailable);
+  }
+}
+
+}  // namespace
+}  // namespace portolan::linux
