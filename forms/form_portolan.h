@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "forms/colors.h"
 #include "forms/pictures.h"
 #include "mainwindow/texts.h"
 #include "ui/control.h"
@@ -16,10 +17,7 @@
 
 namespace portolan::forms {
 
-inline constexpr ui::TColor kPanelColor = 0xF8F5EC;
 inline constexpr ui::TColor kButtonFace = 0xF0F4F4;
-inline constexpr ui::TColor kButtonHighlight = 0xF48D6A;
-inline constexpr ui::TColor kButtonHotTrack = 0x3CC7FF;
 inline constexpr ui::TColor kMailLinkColor = 0x783C3C;
 inline constexpr ui::TColor kSelectionColor = 0x408000;
 inline constexpr ui::TFont kCheckBoxFont{.Color = ui::clBlack};

@@ -6,18 +6,16 @@
 
 #include <array>
 
+#include "forms/colors.h"
 #include "procinfo/texts.h"
 #include "ui/control.h"
 #include "ui/form.h"
 
 namespace portolan::forms {
 
-inline constexpr ui::TColor kProcInfoPanelColor = 0xF8F5EC;
 inline constexpr ui::TColor kProcInfoLineColor = 0xDBD3C4;
 inline constexpr ui::TColor kProcInfoPathColor = 0xEBEBEB;
 inline constexpr ui::TColor kProcInfoButtonFace = 0xEEDAD1;
-inline constexpr ui::TColor kProcInfoButtonHighlight = 0xF48D6A;
-inline constexpr ui::TColor kProcInfoButtonHotTrack = 0x3CC7FF;
 
 inline constexpr ui::TFormDesc kFormProcInfo{
     .name = "FormProcInfo",
@@ -53,8 +51,8 @@ constexpr ui::TControlDesc DialogButton(std::string_view name, ui::TBounds bound
           .caption = caption,
           .color = kProcInfoButtonFace,
           .visible = visible,
-          .highlightColor = kProcInfoButtonHighlight,
-          .hotTrackColor = kProcInfoButtonHotTrack,
+          .highlightColor = kButtonHighlight,
+          .hotTrackColor = kButtonHotTrack,
           .tabOrder = tabOrder,
           .onClick = onClick};
 }
@@ -63,7 +61,7 @@ inline constexpr std::array kFormProcInfoControls = {
     ui::TControlDesc{.name = "Panel1",
                      .align = ui::TAlign::Client,
                      .bounds = {0, 0, 425, 237},
-                     .color = kProcInfoPanelColor},
+                     .color = kPanelColor},
     // The program's icon.
     ui::TControlDesc{.name = "Image1", .parent = "Panel1", .bounds = {16, 16, 16, 16}},
     Line("Shape1", 114),
