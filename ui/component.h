@@ -83,6 +83,9 @@ class TComponent {
     return nullptr;
   }
 
+  // Every component whose owner this is, in the order they were made.
+  const std::vector<TComponent*>& Components() const { return held_; }
+
   TPeer* Peer() const { return peer_; }
   void SetPeer(TPeer* peer) { peer_ = peer; }
 
