@@ -11,7 +11,8 @@ WindowsDesktop::WindowsDesktop(std::string title)
       messages_(std::move(title)) {}
 
 Desktop WindowsDesktop::Get() {
-  return Desktop{snapshot_, *sources_.Privilege, *imageLists_, *icons_, settings_, shell_, messages_, places_};
+  return Desktop{snapshot_, *sources_.Privilege, *imageLists_, *icons_, settings_,
+                 shell_,    messages_,           places_};
 }
 
 void WindowsDesktop::SetMainWindow(HWND window) {

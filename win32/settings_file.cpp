@@ -62,7 +62,8 @@ bool IniSettingsFile::WriteString(std::string_view section, std::string_view key
   const std::string sectionName(section);
   const std::string keyName(key);
   const std::string text(value);
-  return WritePrivateProfileStringA(sectionName.c_str(), keyName.c_str(), text.c_str(), path_.c_str()) != FALSE;
+  return WritePrivateProfileStringA(sectionName.c_str(), keyName.c_str(), text.c_str(), path_.c_str()) !=
+         FALSE;
 }
 
 }  // namespace portolan::win32

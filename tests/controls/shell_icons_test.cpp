@@ -122,7 +122,8 @@ class NoFileTest : public ShellIconsTest, public ::testing::WithParamInterface<P
 TEST_P(NoFileTest, WhatIsNoReadableFileHasNoOwnIcon) { EXPECT_LT(shell->FileIconIndex(GetParam().Path), 0); }
 
 INSTANTIATE_TEST_SUITE_P(Shell, NoFileTest,
-                         ::testing::Values(PathCase{"Empty", ""}, PathCase{"Missing", "C:\\nowhere\\tool.exe"},
+                         ::testing::Values(PathCase{"Empty", ""},
+                                           PathCase{"Missing", "C:\\nowhere\\tool.exe"},
                                            PathCase{"Folder", "C:\\windows"},
                                            PathCase{"MissingFolder", "C:\\nowhere\\"}),
                          CaseName<PathCase>);

@@ -53,8 +53,8 @@ class ProgramResources : public ::testing::Test {
   }
 
   void SetUp() override {
-    module_ = win32::Owned<win32::LibraryTraits>(
-        LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    module_ = win32::Owned<win32::LibraryTraits>(LoadLibraryExA(
+        ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
     ASSERT_TRUE(module_) << ProgramPath();
   }
 
@@ -127,11 +127,11 @@ TEST_F(ProgramResources, IconAndPicturesAreThereByTheirNames) {
         static_cast<HICON>(LoadImageA(module_.Get(), "MAINICON", IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
     EXPECT_TRUE(icon) << size;
   }
-  for (const ui::TPicture& picture :
-       {forms::kGlyphHomePage, forms::kGlyphHelp, forms::kGlyphRefresh, forms::kGlyphEndProcess, forms::kManageGlyph}) {
+  for (const ui::TPicture& picture : {forms::kGlyphHomePage, forms::kGlyphHelp, forms::kGlyphRefresh,
+                                      forms::kGlyphEndProcess, forms::kManageGlyph}) {
     const std::string name(picture.Name);
-    const win32::OwnedBitmap bitmap(
-        static_cast<HBITMAP>(LoadImageA(module_.Get(), name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    const win32::OwnedBitmap bitmap(static_cast<HBITMAP>(
+        LoadImageA(module_.Get(), name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     ASSERT_TRUE(bitmap) << name;
     BITMAP shape{};
     GetObjectA(bitmap.Get(), sizeof shape, &shape);
@@ -149,8 +149,8 @@ class RunningProgram {
     startup.cb = sizeof startup;
     std::string command = "\"" + ProgramPath() + "\"";
     PROCESS_INFORMATION process{};
-    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process) !=
-        FALSE) {
+    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                       &process) != FALSE) {
       process_ = win32::KernelHandle(process.hProcess);
       CloseHandle(process.hThread);
       id_ = process.dwProcessId;

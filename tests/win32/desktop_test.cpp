@@ -22,7 +22,7 @@ namespace {
 
 struct IniCase {
   const char* name;
-  std::optional<std::string> file;  // the file's bytes; none: no file
+  std::optional<std::string> file;   // the file's bytes; none: no file
   std::optional<std::string> value;  // what reading Set.ShowLocal answers
 };
 
@@ -41,24 +41,25 @@ TEST_P(IniReadTest, ReadsAKeyAsWindowsDoes) {
   EXPECT_EQ(settings.ReadString("Set", "ShowLocal"), c.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, IniReadTest,
-    ::testing::Values(IniCase{"NoFile", std::nullopt, std::nullopt},
-                      IniCase{"NoSection", "[Other]\r\nShowLocal=1\r\n", std::nullopt},
-                      IniCase{"NoKey", "[Set]\r\nAutoRefresh=1\r\n", std::nullopt},
-                      IniCase{"Value", "[Set]\r\nShowLocal=0\r\n", "0"},
-                      IniCase{"EmptyValue", "[Set]\r\nShowLocal=\r\n", ""},
-                      IniCase{"BlanksAround", "[Set]\r\nShowLocal =   1  \r\n", "1"},
-                      IniCase{"Quoted", "[Set]\r\nShowLocal=\"0x0\"\r\n", "0x0"},
-                      IniCase{"KeyInOtherCase", "[set]\r\nshowlocal=yes\r\n", "yes"},
-                      IniCase{"LineEndsOfUnix", "[Set]\nShowLocal=2\n", "2"},
-                      IniCase{"ChineseValue", "[Set]\r\nShowLocal=是\r\n", "是"},
-                      IniCase{"LongValue", "[Set]\r\nShowLocal=" + std::string(3000, '7') + "\r\n",
-                              std::string(3000, '7')},
-                      IniCase{"ManyKeysNoneOfThem",
-                              "[Set]\r\n" + std::string(400, 'k') + "1=1\r\n" + std::string(400, 'k') + "2=2\r\n",
-                              std::nullopt}),
-    ParamName{});
+INSTANTIATE_TEST_SUITE_P(Files, IniReadTest,
+                         ::testing::Values(IniCase{"NoFile", std::nullopt, std::nullopt},
+                                           IniCase{"NoSection", "[Other]\r\nShowLocal=1\r\n", std::nullopt},
+                                           IniCase{"NoKey", "[Set]\r\nAutoRefresh=1\r\n", std::nullopt},
+                                           IniCase{"Value", "[Set]\r\nShowLocal=0\r\n", "0"},
+                                           IniCase{"EmptyValue", "[Set]\r\nShowLocal=\r\n", ""},
+                                           IniCase{"BlanksAround", "[Set]\r\nShowLocal =   1  \r\n", "1"},
+                                           IniCase{"Quoted", "[Set]\r\nShowLocal=\"0x0\"\r\n", "0x0"},
+                                           IniCase{"KeyInOtherCase", "[set]\r\nshowlocal=yes\r\n", "yes"},
+                                           IniCase{"LineEndsOfUnix", "[Set]\nShowLocal=2\n", "2"},
+                                           IniCase{"ChineseValue", "[Set]\r\nShowLocal=是\r\n", "是"},
+                                           IniCase{"LongValue",
+                                                   "[Set]\r\nShowLocal=" + std::string(3000, '7') + "\r\n",
+                                                   std::string(3000, '7')},
+                                           IniCase{"ManyKeysNoneOfThem",
+                                                   "[Set]\r\n" + std::string(400, 'k') + "1=1\r\n" +
+                                                       std::string(400, 'k') + "2=2\r\n",
+                                                   std::nullopt}),
+                         ParamName{});
 
 TEST(IniWriteTest, WrittenKeysReadBackAndTheFileComesWithTheFirst) {
   TempFolder folder;

@@ -26,7 +26,9 @@ class DialogWatch {
  public:
   // Watches the dialogs of a thread (`process` 0) or of a process.
   DialogWatch(DWORD thread, DWORD process, int answer, DWORD limitMilliseconds = 20000)
-      : thread_(thread), process_(process), answer_(answer), limit_(limitMilliseconds), watcher_([this] { Run(); }) {}
+      : thread_(thread), process_(process), answer_(answer), limit_(limitMilliseconds), watcher_([this] {
+          Run();
+        }) {}
   DialogWatch(const DialogWatch&) = delete;
   DialogWatch& operator=(const DialogWatch&) = delete;
   ~DialogWatch() { Join(); }
@@ -49,7 +51,8 @@ class DialogWatch {
     GetClassNameA(window, className.data(), static_cast<int>(className.size()));
     DWORD process = 0;
     const DWORD thread = GetWindowThreadProcessId(window, &process);
-    const bool ours = search.watch->process_ != 0 ? process == search.watch->process_ : thread == search.watch->thread_;
+    const bool ours =
+        search.watch->process_ != 0 ? process == search.watch->process_ : thread == search.watch->thread_;
     if (ours && std::string(className.data()) == "#32770" && IsWindowVisible(window) != FALSE) {
       search.found = window;
       return FALSE;

@@ -26,8 +26,8 @@ void ControlPeer::Changed(ui::TChange what) {
       break;
     case ui::TChange::Bounds: {
       const RECT bounds = NativeBounds();
-      SetWindowPos(window, nullptr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(window, nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
+                   bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
       break;
     }
     case ui::TChange::Invalidate:

@@ -66,7 +66,8 @@ void FormPeer::ShowClientSize() {
   const Dpi& dpi = Context().dpi;
   RECT client{};
   GetClientRect(Handle(), &client);
-  if (dpi.Unscale(client.right) == form_.ClientWidth() && dpi.Unscale(client.bottom) == form_.ClientHeight()) {
+  if (dpi.Unscale(client.right) == form_.ClientWidth() &&
+      dpi.Unscale(client.bottom) == form_.ClientHeight()) {
     return;
   }
   RECT rect{0, 0, dpi.Scale(form_.ClientWidth()), dpi.Scale(form_.ClientHeight())};

@@ -90,7 +90,8 @@ void DcCanvas::Draw(int x, int y, const ui::TPicture& picture) {
     return;
   }
   const SelectedObject selected(source.Get(), bitmap);
-  BitBlt(dc_, MulDiv(x, dpi_, 96), MulDiv(y, dpi_, 96), picture.Width, picture.Height, source.Get(), 0, 0, SRCCOPY);
+  BitBlt(dc_, MulDiv(x, dpi_, 96), MulDiv(y, dpi_, 96), picture.Width, picture.Height, source.Get(), 0, 0,
+         SRCCOPY);
 }
 
 }  // namespace portolan::win32::peers

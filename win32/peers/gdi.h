@@ -69,7 +69,8 @@ class PictureCache {
 // that the canvas scales to the display; pictures are drawn unscaled.
 class DcCanvas final : public ui::TCanvas {
  public:
-  DcCanvas(HDC dc, PictureCache& pictures, int dotsPerInch) : dc_(dc), pictures_(pictures), dpi_(dotsPerInch) {}
+  DcCanvas(HDC dc, PictureCache& pictures, int dotsPerInch)
+      : dc_(dc), pictures_(pictures), dpi_(dotsPerInch) {}
   void Draw(int x, int y, const ui::TPicture& picture) override;
 
  private:

@@ -124,9 +124,11 @@ bool GlyphButtonPeer::OnDrawItem(const DRAWITEMSTRUCT& item) {
   }
   const SelectedObject selected(dc, font);
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT) : ToColorRef(button_.Font().Color, GetSysColor(COLOR_BTNTEXT)));
+  SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT)
+                            : ToColorRef(button_.Font().Color, GetSysColor(COLOR_BTNTEXT)));
   RECT textRect{x, rect.top + shift, rect.right, rect.bottom + shift};
-  DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+  DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &textRect,
+            DT_SINGLELINE | DT_VCENTER | DT_LEFT);
   return true;
 }
 

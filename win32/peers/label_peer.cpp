@@ -18,7 +18,8 @@ DWORD AlignmentStyle(const ui::TLabel& label) {
 
 }  // namespace
 
-LabelPeer::LabelPeer(ui::TLabel& label, PeerContext& context, HWND parent) : ControlPeer(label, context), label_(label) {
+LabelPeer::LabelPeer(ui::TLabel& label, PeerContext& context, HWND parent)
+    : ControlPeer(label, context), label_(label) {
   CreateStandard("STATIC", CommonStyle() | AlignmentStyle(label) | SS_NOPREFIX | SS_NOTIFY, 0,
                  label.Caption().c_str(), parent, NativeBounds());
   AttachToControl();

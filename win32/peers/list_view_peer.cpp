@@ -7,9 +7,9 @@
 namespace portolan::win32::peers {
 namespace {
 
-constexpr int kTextPadding = 12;  // a cell's text margins, in design pixels
-constexpr int kImageGap = 4;      // between a cell's image and its text
-constexpr int kTipWidth = 600;    // the widest tip before it wraps
+constexpr int kTextPadding = 12;      // a cell's text margins, in design pixels
+constexpr int kImageGap = 4;          // between a cell's image and its text
+constexpr int kTipWidth = 600;        // the widest tip before it wraps
 constexpr BYTE kSelectionBlend = 64;  // of 255: the selection colour over the background
 
 // Holds a flag up for as long as it lives.
@@ -72,17 +72,17 @@ void CopyText(const std::string& text, wchar_t* buffer, int size) {
     return;
   }
   const int written = text.empty() ? 0
-                                   : MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                                         buffer, size - 1);
+                                   : MultiByteToWideChar(CP_ACP, 0, text.data(),
+                                                         static_cast<int>(text.size()), buffer, size - 1);
   buffer[written > 0 ? written : 0] = L'\0';
 }
 
 std::wstring Widened(const std::string& text) {
   std::wstring wide(text.size(), L'\0');
-  const int written =
-      text.empty() ? 0
-                   : MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                                         static_cast<int>(wide.size()));
+  const int written = text.empty()
+                          ? 0
+                          : MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                                wide.data(), static_cast<int>(wide.size()));
   wide.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
   return wide;
 }
@@ -95,8 +95,7 @@ ListViewPeer::ListViewPeer(ui::TTreeListBase& tree, PeerContext& context, HWND p
                  CommonStyle() | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
                      LVS_SHAREIMAGELISTS,
                  0, "", parent, NativeBounds());
-  Send(LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
-       LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
+  Send(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
   AttachToControl();
   Subclass();
 
@@ -163,8 +162,10 @@ void ListViewPeer::ShowLook() {
   const COLORREF background = ToColorRef(look.Color, GetSysColor(COLOR_WINDOW));
   Send(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(background));
   Send(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(background));
-  Send(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(ToColorRef(tree_.Font().Color, GetSysColor(COLOR_WINDOWTEXT))));
-  SendMessageA(HeaderWindow(), WM_SETFONT, reinterpret_cast<WPARAM>(Context().fonts.Get(look.HeaderFont)), TRUE);
+  Send(LVM_SETTEXTCOLOR, 0,
+       static_cast<LPARAM>(ToColorRef(tree_.Font().Color, GetSysColor(COLOR_WINDOWTEXT))));
+  SendMessageA(HeaderWindow(), WM_SETFONT, reinterpret_cast<WPARAM>(Context().fonts.Get(look.HeaderFont)),
+               TRUE);
   const int height = Context().dpi.Scale(look.DefaultNodeHeight);
   // The control adds a pixel to the tallest of its font, its icons and its
   // state images.
@@ -221,7 +222,8 @@ void ListViewPeer::ShowColumns() {
 void ListViewPeer::ShowSortArrow() {
   const HWND header = HeaderWindow();
   const int sorted = NativeColumn(tree_.Header().SortColumn());
-  const int arrow = tree_.Header().SortDirection() == ui::TSortDirection::Ascending ? HDF_SORTUP : HDF_SORTDOWN;
+  const int arrow =
+      tree_.Header().SortDirection() == ui::TSortDirection::Ascending ? HDF_SORTUP : HDF_SORTDOWN;
   for (int native = 0; native < static_cast<int>(shown_.size()); ++native) {
     HDITEMA item{};
     item.mask = HDI_FORMAT;
@@ -377,13 +379,15 @@ void ListViewPeer::SetCellColors(NMLVCUSTOMDRAW& draw) {
   draw.clrText = ToColorRef(tree_.Font().Color, GetSysColor(COLOR_WINDOWTEXT));
   if (selected && look.SelectionColor != ui::clDefault) {
     draw.nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED);
-    draw.clrTextBk = Blend(ToColorRef(look.SelectionColor, GetSysColor(COLOR_HIGHLIGHT)), background, kSelectionBlend);
+    draw.clrTextBk =
+        Blend(ToColorRef(look.SelectionColor, GetSysColor(COLOR_HIGHLIGHT)), background, kSelectionBlend);
     return;
   }
   const int column = (draw.nmcd.dwDrawStage & CDDS_SUBITEM) != 0 ? TreeColumn(draw.iSubItem) : -1;
   const std::vector<ui::TColumn>& columns = tree_.Header().Columns();
   const bool ownColor = column >= 0 && columns[static_cast<std::size_t>(column)].Color != ui::clDefault;
-  draw.clrTextBk = ownColor ? ToColorRef(columns[static_cast<std::size_t>(column)].Color, background) : background;
+  draw.clrTextBk =
+      ownColor ? ToColorRef(columns[static_cast<std::size_t>(column)].Color, background) : background;
 }
 
 void ListViewPeer::AfterCellPaint(const NMLVCUSTOMDRAW& draw) {
@@ -397,7 +401,8 @@ void ListViewPeer::AfterCellPaint(const NMLVCUSTOMDRAW& draw) {
 void ListViewPeer::FrameSelection(const NMLVCUSTOMDRAW& draw) {
   const ui::TTreeLook& look = tree_.Look();
   const int row = static_cast<int>(draw.nmcd.dwItemSpec);
-  if (look.SelectionColor == ui::clDefault || Send(LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) == 0) {
+  if (look.SelectionColor == ui::clDefault ||
+      Send(LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) == 0) {
     return;
   }
   RECT bounds{};
@@ -476,8 +481,9 @@ std::optional<LRESULT> ListViewPeer::HeaderNotify(NMHDR& header) {
     case HDN_ITEMCHANGINGW:
       if (change.pitem != nullptr && (change.pitem->mask & HDI_WIDTH) != 0) {
         const int width = change.pitem->cxy;
-        return width < dpi.Scale(shown.MinWidth) || width > dpi.Scale(shown.MaxWidth) ? std::optional<LRESULT>(TRUE)
-                                                                                      : std::nullopt;
+        return width < dpi.Scale(shown.MinWidth) || width > dpi.Scale(shown.MaxWidth)
+                   ? std::optional<LRESULT>(TRUE)
+                   : std::nullopt;
       }
       return std::nullopt;
     case HDN_ITEMCHANGEDA:

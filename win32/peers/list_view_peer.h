@@ -51,7 +51,9 @@ class ListViewPeer final : public ControlPeer {
     return SendMessageA(Handle(), message, wParam, lParam);
   }
   HWND HeaderWindow() const { return reinterpret_cast<HWND>(Send(LVM_GETHEADER)); }
-  ui::TTreeListNode* NodeAt(int row) const { return row >= 0 ? tree_.NodeAt(static_cast<std::size_t>(row)) : nullptr; }
+  ui::TTreeListNode* NodeAt(int row) const {
+    return row >= 0 ? tree_.NodeAt(static_cast<std::size_t>(row)) : nullptr;
+  }
   int RowOf(const ui::TTreeListNode* node) const {
     return node != nullptr ? static_cast<int>(tree_.Index(node)) : -1;
   }
@@ -98,8 +100,8 @@ class ListViewPeer final : public ControlPeer {
   std::wstring tipWideText_;
   std::string typed_;
   DWORD lastTyped_ = 0;
-  bool pushing_ = false;  // telling the control: what it reports back is ours
-  bool taking_ = false;   // telling the tree: what it reports back is the control's
+  bool pushing_ = false;   // telling the control: what it reports back is ours
+  bool taking_ = false;    // telling the tree: what it reports back is the control's
   bool building_ = false;  // the native columns are being made
 };
 

@@ -24,7 +24,8 @@ OwnedMenu PopupMenuPeer::MakeMenu() const {
     if (item->IsLine()) {
       AppendMenuA(menu.Get(), MF_SEPARATOR, 0, nullptr);
     } else {
-      AppendMenuA(menu.Get(), item->Enabled() ? MF_STRING : MF_STRING | MF_GRAYED, command, item->Caption().c_str());
+      AppendMenuA(menu.Get(), item->Enabled() ? MF_STRING : MF_STRING | MF_GRAYED, command,
+                  item->Caption().c_str());
     }
   }
   return menu;

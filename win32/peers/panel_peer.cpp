@@ -4,7 +4,8 @@ namespace portolan::win32::peers {
 
 PanelPeer::PanelPeer(ui::TPanel& panel, PeerContext& context, HWND parent)
     : ControlPeer(panel, context), brush_(panel.Color()) {
-  CreateOwn(WindowClass::Panel, CommonStyle() | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, "", parent, NativeBounds());
+  CreateOwn(WindowClass::Panel, CommonStyle() | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, "", parent,
+            NativeBounds());
   AttachToControl();
 }
 

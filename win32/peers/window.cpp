@@ -11,7 +11,9 @@ namespace {
 constexpr const char* kPeerProperty = "Portolan.Peer";
 constexpr UINT_PTR kSubclassId = 1;
 
-const char* ClassName(WindowClass kind) { return kind == WindowClass::Form ? "PortolanForm" : "PortolanPanel"; }
+const char* ClassName(WindowClass kind) {
+  return kind == WindowClass::Form ? "PortolanForm" : "PortolanPanel";
+}
 
 // The class, registered by the first window of its kind; the system keeps it
 // for the rest of the process.
@@ -30,8 +32,9 @@ void RegisterOnce(WindowClass kind, WNDPROC procedure) {
   description.lpszClassName = ClassName(kind);
   if (kind == WindowClass::Form) {
     description.hIcon = LoadIconA(instance, "MAINICON");
-    description.hIconSm = static_cast<HICON>(LoadImageA(instance, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                        GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    description.hIconSm =
+        static_cast<HICON>(LoadImageA(instance, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                      GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   } else {
     description.style = CS_HREDRAW | CS_VREDRAW;
   }
@@ -65,12 +68,13 @@ void WindowPeer::CreateOwn(WindowClass kind, DWORD style, DWORD exStyle, const c
                            const RECT& bounds) {
   RegisterOnce(kind, Procedure);
   // The peer attaches itself at WM_NCCREATE, so that it hears the first messages too.
-  CreateWindowExA(exStyle, ClassName(kind), caption, style, bounds.left, bounds.top, bounds.right - bounds.left,
-                  bounds.bottom - bounds.top, parent, nullptr, GetModuleHandleA(nullptr), this);
+  CreateWindowExA(exStyle, ClassName(kind), caption, style, bounds.left, bounds.top,
+                  bounds.right - bounds.left, bounds.bottom - bounds.top, parent, nullptr,
+                  GetModuleHandleA(nullptr), this);
 }
 
-void WindowPeer::CreateStandard(const char* className, DWORD style, DWORD exStyle, const char* caption, HWND parent,
-                                const RECT& bounds) {
+void WindowPeer::CreateStandard(const char* className, DWORD style, DWORD exStyle, const char* caption,
+                                HWND parent, const RECT& bounds) {
   const HWND window =
       CreateWindowExA(exStyle, className, caption, style, bounds.left, bounds.top, bounds.right - bounds.left,
                       bounds.bottom - bounds.top, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -81,7 +85,8 @@ void WindowPeer::CreateStandard(const char* className, DWORD style, DWORD exStyl
 
 void WindowPeer::Subclass() {
   if (!subclassed_ && Handle() != nullptr) {
-    subclassed_ = SetWindowSubclass(Handle(), SubclassProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+    subclassed_ = SetWindowSubclass(Handle(), SubclassProcedure, kSubclassId,
+                                    reinterpret_cast<DWORD_PTR>(this)) != FALSE;
   }
 }
 
@@ -117,8 +122,8 @@ LRESULT CALLBACK WindowPeer::Procedure(HWND window, UINT message, WPARAM wParam,
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK WindowPeer::SubclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                               DWORD_PTR data) {
+LRESULT CALLBACK WindowPeer::SubclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                               UINT_PTR, DWORD_PTR data) {
   auto* peer = reinterpret_cast<WindowPeer*>(data);
   try {
     if (const std::optional<LRESULT> answer = peer->OnSubclassMessage(message, wParam, lParam)) {

@@ -47,7 +47,8 @@ class WindowPeer {
   PeerContext& Context() const { return context_; }
 
   // Makes a window of one of the program's own classes.
-  void CreateOwn(WindowClass kind, DWORD style, DWORD exStyle, const char* caption, HWND parent, const RECT& bounds);
+  void CreateOwn(WindowClass kind, DWORD style, DWORD exStyle, const char* caption, HWND parent,
+                 const RECT& bounds);
   // Makes a standard control of the named class.
   void CreateStandard(const char* className, DWORD style, DWORD exStyle, const char* caption, HWND parent,
                       const RECT& bounds);
@@ -79,8 +80,8 @@ class WindowPeer {
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK SubclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                            DWORD_PTR peer);
+  static LRESULT CALLBACK SubclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                            UINT_PTR id, DWORD_PTR peer);
   void Attach(HWND window);
   // The decoding of one message of an own class; nothing: the default answer.
   std::optional<LRESULT> Dispatch(UINT message, WPARAM wParam, LPARAM lParam);

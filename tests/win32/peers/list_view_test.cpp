@@ -86,7 +86,8 @@ TEST_F(WindowTest, ProcessColumnShowsEachProgramsIcon) {
             form->FIconList->Handle());
   std::vector<int> images;
   for (int row = 0; row < ItemCount(); ++row) {
-    const TMyRec& record = std::as_const(form->VTS).NodeData(*form->VTS.NodeAt(static_cast<std::size_t>(row)));
+    const TMyRec& record =
+        std::as_const(form->VTS).NodeData(*form->VTS.NodeAt(static_cast<std::size_t>(row)));
     images.push_back(CellImage(row));
     EXPECT_EQ(images.back(), form->FIconList->GetIconIndex(record.FilePath)) << record.ProcessName;
     EXPECT_GE(images.back(), 0) << record.ProcessName;
@@ -128,19 +129,20 @@ TEST_P(SortArrowTest, HeaderClicksMoveTheArrowAndSortTheRows) {
   EXPECT_EQ(form->VTS.Header().SortColumn(), ListPeer().TreeColumn(c.arrowColumn));
   // The control shows the rows in the tree's new order.
   for (int row = 0; row < ItemCount(); ++row) {
-    EXPECT_EQ(CellText(row, c.arrowColumn),
-              form->VTS.GetText(form->VTS.NodeAt(static_cast<std::size_t>(row)), form->VTS.Header().SortColumn()));
+    EXPECT_EQ(CellText(row, c.arrowColumn), form->VTS.GetText(form->VTS.NodeAt(static_cast<std::size_t>(row)),
+                                                              form->VTS.Header().SortColumn()));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Clicks, SortArrowTest,
-                         ::testing::Values(SortCase{"ProcessOnceSortsDescending", {"进程"}, 0, false},
-                                           SortCase{"ProcessTwiceSortsAscending", {"进程", "进程"}, 0, true},
-                                           SortCase{"AnotherColumnFlipsTheDirection", {"进程", "本地端口"}, 3, true},
-                                           SortCase{"ThatColumnAgain", {"进程", "本地端口", "本地端口"}, 3, false},
-                                           SortCase{"ManageColumnIsIgnored", {"管理"}, 0, true},
-                                           SortCase{"StateAfterManage", {"管理", "状态"}, 6, false}),
-                         ParamName{});
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, SortArrowTest,
+    ::testing::Values(SortCase{"ProcessOnceSortsDescending", {"进程"}, 0, false},
+                      SortCase{"ProcessTwiceSortsAscending", {"进程", "进程"}, 0, true},
+                      SortCase{"AnotherColumnFlipsTheDirection", {"进程", "本地端口"}, 3, true},
+                      SortCase{"ThatColumnAgain", {"进程", "本地端口", "本地端口"}, 3, false},
+                      SortCase{"ManageColumnIsIgnored", {"管理"}, 0, true},
+                      SortCase{"StateAfterManage", {"管理", "状态"}, 6, false}),
+    ParamName{});
 
 // The selected row keeps its selection and the focus, found anew by the
 // control, when a refresh moves it; when it vanishes, the first row takes them.
@@ -253,8 +255,8 @@ TEST_F(WindowTest, ManageCellsShowTheGlyph) {
     return static_cast<const std::uint32_t*>(bits)[y * client.right + x] & 0xFFFFFF;
   };
 
-  const HBITMAP glyph = static_cast<HBITMAP>(
-      LoadImageA(GetModuleHandleA(nullptr), forms::kManageGlyph.Name.data(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  const HBITMAP glyph = static_cast<HBITMAP>(LoadImageA(
+      GetModuleHandleA(nullptr), forms::kManageGlyph.Name.data(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
   ASSERT_NE(glyph, nullptr);
   DIBSECTION section{};
   GetObjectA(glyph, sizeof section, &section);
@@ -366,7 +368,8 @@ TEST(RealSnapshotWindowTest, WindowShowsTheMachinesEndpoints) {
   RecordingErrors errors;
   RecordingMenus menus;
   win32::peers::PeerContext context{errors, menus, win32::peers::Dpi(96)};
-  TFormPortolan form(Desktop{snapshot, *sources.Privilege, *imageLists, *icons, settings, shell, messages, places});
+  TFormPortolan form(
+      Desktop{snapshot, *sources.Privilege, *imageLists, *icons, settings, shell, messages, places});
   form.DoCreate();
   const win32::peers::FormPeers peers(form, context);
   const HWND list = peers.WindowOf(form.VTS);

@@ -63,7 +63,8 @@ File_Rec Row(const std::string& name, const std::string& port, std::int32_t stat
 
 namespace {
 
-LRESULT CALLBACK NoteZOrder(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR log) {
+LRESULT CALLBACK NoteZOrder(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                            DWORD_PTR log) {
   if (message == WM_WINDOWPOSCHANGING) {
     const auto& position = *reinterpret_cast<const WINDOWPOS*>(lParam);
     if ((position.flags & SWP_NOZORDER) == 0) {

@@ -15,7 +15,9 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-FileTable SomeRows() { return {Row("notepad.exe", "1001"), Row("regedit.exe", "1002"), Loopback("1003", "winver.exe")}; }
+FileTable SomeRows() {
+  return {Row("notepad.exe", "1001"), Row("regedit.exe", "1002"), Loopback("1003", "winver.exe")};
+}
 
 // ---- The window ----------------------------------------------------------------
 
@@ -38,8 +40,8 @@ TEST_F(WindowTest, FormIsTheWindowItDescribes) {
   EXPECT_EQ(limits.ptMinTrackSize.y, 200);
 
   const auto style = static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE));
-  for (const DWORD bit : {DWORD{WS_THICKFRAME}, DWORD{WS_SYSMENU}, DWORD{WS_MINIMIZEBOX}, DWORD{WS_MAXIMIZEBOX},
-                          DWORD{WS_CAPTION}}) {
+  for (const DWORD bit : {DWORD{WS_THICKFRAME}, DWORD{WS_SYSMENU}, DWORD{WS_MINIMIZEBOX},
+                          DWORD{WS_MAXIMIZEBOX}, DWORD{WS_CAPTION}}) {
     EXPECT_EQ(style & bit, bit) << std::hex << bit;
   }
   EXPECT_TRUE(Topmost());
@@ -63,7 +65,8 @@ TEST_F(WindowTest, SizesScaleWithTheDisplay) {
   EXPECT_EQ(ClientBounds(form->BTNRefresh).left, 691);
   EXPECT_EQ(SendMessageA(List(), LVM_GETCOLUMNWIDTH, 0, 0), 150) << "the process column, 120 wide";
   LOGFONTA font{};
-  GetObjectA(reinterpret_cast<HFONT>(SendMessageA(Window(form->Label1), WM_GETFONT, 0, 0)), sizeof font, &font);
+  GetObjectA(reinterpret_cast<HFONT>(SendMessageA(Window(form->Label1), WM_GETFONT, 0, 0)), sizeof font,
+             &font);
   EXPECT_EQ(font.lfHeight, -14) << "Arial of height 11";
 }
 
@@ -218,7 +221,8 @@ TEST_F(WindowTest, MailLinkIsUnderlinedVerdanaWithTheHandCursor) {
   EXPECT_EQ(font.lfUnderline, TRUE);
 
   const HDC dc = CreateCompatibleDC(nullptr);
-  SendMessageA(Window(form->PBottom), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(link));
+  SendMessageA(Window(form->PBottom), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+               reinterpret_cast<LPARAM>(link));
   EXPECT_EQ(GetTextColor(dc), RGB(60, 60, 120));
   DeleteDC(dc);
 
@@ -295,7 +299,8 @@ TEST_P(OptionTest, UnwritableSettingsFileKeepsTheEffect) {
   EXPECT_EQ(Checked(Box()), !c.checkedAtStart);
   EXPECT_EQ(Effect(), !c.checkedAtStart);
   const Strings said = Strings(calls.begin() + static_cast<long>(from), calls.end());
-  EXPECT_EQ(std::count(said.begin(), said.end(), "message " + std::string(texts::kUnableToWrite) + IniPath()), 1);
+  EXPECT_EQ(std::count(said.begin(), said.end(), "message " + std::string(texts::kUnableToWrite) + IniPath()),
+            1);
 }
 
 // A state set in code shows, and runs the handler once: it does not come
@@ -399,8 +404,9 @@ TEST_P(RowMenuTest, LeftClickInTheManageColumnShowsTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RowMenuTest,
-    ::testing::Values(MenuCase{"WithPath", "C:\\windows\\notepad.exe", {false, false, false, false, false, false, false}},
-                      MenuCase{"WithoutPath", "", {true, false, true, false, false, true, true}}),
+    ::testing::Values(
+        MenuCase{"WithPath", "C:\\windows\\notepad.exe", {false, false, false, false, false, false, false}},
+        MenuCase{"WithoutPath", "", {true, false, true, false, false, true, true}}),
     ParamName{});
 
 TEST_F(WindowTest, RightClickBelowTheRowsShowsNoMenu) {
