@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <string>
+#include <unordered_map>
 
 #include "ui/graphics.h"
 #include "win32/peers/gdi.h"
@@ -74,11 +75,16 @@ class Dpi {
   int value_;
 };
 
+class WindowPeer;
+
 struct PeerContext {
   ErrorDisplay& errors;
   MenuPresenter& menus;
   Dpi dpi;
   FontCache fonts{dpi.Value()};
+  // The peer of each window the peers made, by its handle. (A map of the
+  // program's own: window properties would ask Wine's server each time.)
+  std::unordered_map<HWND, WindowPeer*> windows{};
 };
 
 }  // namespace portolan::win32::peers

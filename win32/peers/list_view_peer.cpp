@@ -352,6 +352,8 @@ LRESULT ListViewPeer::AnswerCustomDraw(NMLVCUSTOMDRAW& draw) {
     case CDDS_PREPAINT:
       return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT:
+      // Its cells and its frame are painted next: the row's state is asked once.
+      rowSelected_ = Send(LVM_GETITEMSTATE, draw.nmcd.dwItemSpec, LVIS_SELECTED) != 0;
       SetCellColors(draw);
       return CDRF_NOTIFYSUBITEMDRAW | CDRF_NOTIFYPOSTPAINT;
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
@@ -374,10 +376,8 @@ LRESULT ListViewPeer::AnswerCustomDraw(NMLVCUSTOMDRAW& draw) {
 void ListViewPeer::SetCellColors(NMLVCUSTOMDRAW& draw) {
   const ui::TTreeLook& look = tree_.Look();
   const COLORREF background = ToColorRef(look.Color, GetSysColor(COLOR_WINDOW));
-  const int row = static_cast<int>(draw.nmcd.dwItemSpec);
-  const bool selected = Send(LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) != 0;
   draw.clrText = ToColorRef(tree_.Font().Color, GetSysColor(COLOR_WINDOWTEXT));
-  if (selected && look.SelectionColor != ui::clDefault) {
+  if (rowSelected_ && look.SelectionColor != ui::clDefault) {
     draw.nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED);
     draw.clrTextBk =
         Blend(ToColorRef(look.SelectionColor, GetSysColor(COLOR_HIGHLIGHT)), background, kSelectionBlend);
@@ -395,14 +395,16 @@ void ListViewPeer::AfterCellPaint(const NMLVCUSTOMDRAW& draw) {
   ui::TTreeListNode* node = NodeAt(row);
   const Dpi& dpi = Context().dpi;
   DcCanvas canvas(draw.nmcd.hdc, pictures_, dpi.Value());
-  tree_.AfterCellPaint(canvas, node, TreeColumn(draw.iSubItem), dpi.Unscale(CellRect(row, draw.iSubItem)));
+  // The control gives a cell's bounds but for the first column's, which are the row's.
+  const RECT cell =
+      draw.iSubItem > 0 && IsRectEmpty(&draw.nmcd.rc) == FALSE ? draw.nmcd.rc : CellRect(row, draw.iSubItem);
+  tree_.AfterCellPaint(canvas, node, TreeColumn(draw.iSubItem), dpi.Unscale(cell));
 }
 
 void ListViewPeer::FrameSelection(const NMLVCUSTOMDRAW& draw) {
   const ui::TTreeLook& look = tree_.Look();
   const int row = static_cast<int>(draw.nmcd.dwItemSpec);
-  if (look.SelectionColor == ui::clDefault ||
-      Send(LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) == 0) {
+  if (look.SelectionColor == ui::clDefault || !rowSelected_) {
     return;
   }
   RECT bounds{};

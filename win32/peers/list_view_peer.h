@@ -100,9 +100,10 @@ class ListViewPeer final : public ControlPeer {
   std::wstring tipWideText_;
   std::string typed_;
   DWORD lastTyped_ = 0;
-  bool pushing_ = false;   // telling the control: what it reports back is ours
-  bool taking_ = false;    // telling the tree: what it reports back is the control's
-  bool building_ = false;  // the native columns are being made
+  bool pushing_ = false;      // telling the control: what it reports back is ours
+  bool taking_ = false;       // telling the tree: what it reports back is the control's
+  bool building_ = false;     // the native columns are being made
+  bool rowSelected_ = false;  // of the row being painted
 };
 
 }  // namespace portolan::win32::peers

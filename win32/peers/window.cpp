@@ -8,7 +8,6 @@
 namespace portolan::win32::peers {
 namespace {
 
-constexpr const char* kPeerProperty = "Portolan.Peer";
 constexpr UINT_PTR kSubclassId = 1;
 
 const char* ClassName(WindowClass kind) {
@@ -45,23 +44,30 @@ void RegisterOnce(WindowClass kind, WNDPROC procedure) {
 
 WindowPeer::~WindowPeer() {
   const HWND window = window_.Get();
-  if (window != nullptr && IsWindow(window) != FALSE) {
+  if (window == nullptr) {
+    return;
+  }
+  context_.windows.erase(window);
+  if (IsWindow(window) != FALSE) {
     if (subclassed_) {
       RemoveWindowSubclass(window, SubclassProcedure, kSubclassId);
     }
-    RemovePropA(window, kPeerProperty);
+    if (own_) {
+      SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    }
   }
 }
 
-WindowPeer* WindowPeer::Of(HWND window) {
-  return window == nullptr ? nullptr : static_cast<WindowPeer*>(GetPropA(window, kPeerProperty));
+WindowPeer* WindowPeer::Of(HWND window) const {
+  const auto found = context_.windows.find(window);
+  return found != context_.windows.end() ? found->second : nullptr;
 }
 
 void WindowPeer::Attach(HWND window) {
   if (window_.Get() != window) {
     window_ = OwnedWindow(window);
   }
-  SetPropA(window, kPeerProperty, this);
+  context_.windows[window] = this;
 }
 
 void WindowPeer::CreateOwn(WindowClass kind, DWORD style, DWORD exStyle, const char* caption, HWND parent,
@@ -105,11 +111,14 @@ void WindowPeer::ReportError() noexcept {
 }
 
 LRESULT CALLBACK WindowPeer::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // The window of an own class holds its peer from its first message on.
   if (message == WM_NCCREATE) {
-    const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-    static_cast<WindowPeer*>(creation->lpCreateParams)->Attach(window);
+    auto* creator = static_cast<WindowPeer*>(reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams);
+    creator->own_ = true;
+    creator->Attach(window);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creator));
   }
-  WindowPeer* peer = Of(window);
+  auto* peer = reinterpret_cast<WindowPeer*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   if (peer != nullptr) {
     try {
       if (const std::optional<LRESULT> answer = peer->Dispatch(message, wParam, lParam)) {

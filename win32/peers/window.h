@@ -30,8 +30,6 @@ class WindowPeer {
   virtual ~WindowPeer();
 
   HWND Handle() const { return window_.Get(); }
-  // The peer of a window, where the window is one of the peers'; else null.
-  static WindowPeer* Of(HWND window);
 
   // ---- What the parent hears about this window -----------------------------
   // Each answers the message's result, or nothing for the parent's default.
@@ -83,6 +81,8 @@ class WindowPeer {
   static LRESULT CALLBACK SubclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                             UINT_PTR id, DWORD_PTR peer);
   void Attach(HWND window);
+  // The peer of a window, where the peers made that window; else null.
+  WindowPeer* Of(HWND window) const;
   // The decoding of one message of an own class; nothing: the default answer.
   std::optional<LRESULT> Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   std::optional<LRESULT> ControlColor(HDC dc, HWND child);
@@ -90,6 +90,7 @@ class WindowPeer {
   PeerContext& context_;
   OwnedWindow window_;
   bool subclassed_ = false;
+  bool own_ = false;  // a window of one of the program's own classes
 };
 
 }  // namespace portolan::win32::peers
