@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "forms/form_portolan.h"
@@ -434,6 +435,97 @@ TEST_F(WindowTest, ChosenCommandIsTheItemsClick) {
   Pump();
   EXPECT_EQ(clicked, (Strings{"NCopy", "NProcInfo"}));
 }
+
+}  // namespace
+}  // namespace portolan::testing
+
+namespace portolan::testing {
+namespace {
+
+// ---- Glyph buttons, as they are painted ------------------------------------------
+
+// The pixels of a bitmap in the program's resources, top row first, as 0xRRGGBB.
+struct Pixels {
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint32_t> Values;
+  std::uint32_t At(int x, int y) const { return Values[static_cast<std::size_t>(y * Width + x)]; }
+};
+
+Pixels Read(HDC dc, HBITMAP bitmap, int width, int height) {
+  Pixels pixels{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height))};
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.Values.data(), &info, DIB_RGB_COLORS);
+  for (std::uint32_t& value : pixels.Values) {
+    value &= 0xFFFFFF;
+  }
+  return pixels;
+}
+
+// Whether the picture stands somewhere in the painting, every pixel that is
+// not clear (magenta) in its place.
+bool Shows(const Pixels& painting, const Pixels& picture, int fromX) {
+  constexpr std::uint32_t kClear = 0xFF00FF;
+  for (int top = 0; top + 16 <= painting.Height; ++top) {
+    for (int left = 0; left + 16 <= painting.Width; ++left) {
+      bool same = true;
+      for (int y = 0; y < 16 && same; ++y) {
+        for (int x = 0; x < 16 && same; ++x) {
+          const std::uint32_t wanted = picture.At(fromX + x, y);
+          same = wanted == kClear || painting.At(left + x, top + y) == wanted;
+        }
+      }
+      if (same) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+class GlyphButtonTest : public WindowTest, public ::testing::WithParamInterface<bool> {};
+
+// The face colour, the caption and the picture of the strip's half for the
+// button's state.
+TEST_P(GlyphButtonTest, PaintsTheGlyphOfItsState) {
+  const bool enabled = GetParam();
+  Start(SomeRows());
+  form->BTNRefresh.SetEnabled(enabled);
+  const HWND button = Window(form->BTNRefresh);
+  ASSERT_EQ(IsWindowEnabled(button) != FALSE, enabled);
+  RECT client{};
+  GetClientRect(button, &client);
+
+  const HDC screen = GetDC(nullptr);
+  const HDC dc = CreateCompatibleDC(screen);
+  const HBITMAP canvas = CreateCompatibleBitmap(screen, client.right, client.bottom);
+  const HGDIOBJ old = SelectObject(dc, canvas);
+  SendMessageA(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  SelectObject(dc, old);
+  const Pixels painting = Read(dc, canvas, client.right, client.bottom);
+  const HBITMAP strip = static_cast<HBITMAP>(LoadImageA(
+      GetModuleHandleA(nullptr), forms::kGlyphRefresh.Name.data(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  ASSERT_NE(strip, nullptr);
+  const Pixels pictures = Read(dc, strip, 32, 16);
+  DeleteObject(strip);
+  DeleteObject(canvas);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+
+  EXPECT_EQ(painting.At(client.right / 2, 3), 0xF4F4F0U) << "the face colour F0F4F4 (as 0xBBGGRR)";
+  EXPECT_EQ(Shows(painting, pictures, enabled ? 0 : 16), true);
+  EXPECT_EQ(Shows(painting, pictures, enabled ? 16 : 0), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, GlyphButtonTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& state) {
+                           return std::string(state.param ? "Enabled" : "Disabled");
+                         });
 
 }  // namespace
 }  // namespace portolan::testing
