@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Portolan and runs it or its tests.
-#   ./build.sh run     build the tool and start it
-#   ./build.sh test    build every preset and run every test
+#   ./build.sh run       build the tool and start it
+#   ./build.sh run-wine  build the owner-table Windows build and start its window in Wine
+#   ./build.sh test      build every preset and run every test
 # Missing build tools are installed with apt-get first.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -9,7 +10,8 @@ cd "$(dirname "$0")"
 presets=(linux linux-asan linux-fuzz win-extended win-owner)
 packages=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev
           g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-          wine wine64 locales iproute2 python3 fp-utils libchm-bin)
+          wine wine64 locales iproute2 python3 fp-utils libchm-bin
+          fonts-wqy-microhei)
 packages+=(clang libclang-rt-14-dev)  # the fuzz targets (linux-fuzz)
 
 as_root() {
@@ -39,11 +41,27 @@ build() {
   cmake --build --preset "$1"
 }
 
+# The owner-table build's window in Wine on the user's display; with no
+# display, that build's snapshot table.
+run_wine() {
+  install_missing
+  build win-owner
+  tree=$PWD/build/win-owner
+  if [ -z "${DISPLAY:-}" ]; then
+    echo "No display to show the window on; the snapshot table of the owner-table build instead:"
+    export PORTOLAN_WINEPREFIX=$tree/wineprefix
+    cmake/wine-run --up
+    cmake/wine-run "$tree/tools/portolan-snapshot.exe" | tr -d '\r' | iconv -f GBK -t UTF-8 -c
+    return
+  fi
+  export PORTOLAN_WINEPREFIX=$tree/wineprefix-desktop
+  cmake/wine-run --up-display
+  cmake/wine-run "$tree/program/Portolan.exe"
+}
+
 case "${1:-}" in
-  run)
-    install_missing
-    build linux
-    build/linux/tools/portolan-snapshot
+  run|run-wine)
+    run_wine
     ;;
   test)
     install_missing
@@ -54,7 +72,7 @@ case "${1:-}" in
     done
     ;;
   *)
-    sed -n '2,5p' "$0" >&2
+    sed -n '2,6p' "$0" >&2
     exit 2
     ;;
 esac
