@@ -14,8 +14,8 @@ const char* ClassName(WindowClass kind) {
   return kind == WindowClass::Form ? "PortolanForm" : "PortolanPanel";
 }
 
-// The class, registered by the first window of its kind; the system keeps it
-// for the rest of the process.
+// The class, registered by the first window of its kind; the system keeps it,
+// and its icons, which are shared, for the rest of the process.
 void RegisterOnce(WindowClass kind, WNDPROC procedure) {
   const HINSTANCE instance = GetModuleHandleA(nullptr);
   WNDCLASSEXA existing{};
@@ -33,7 +33,7 @@ void RegisterOnce(WindowClass kind, WNDPROC procedure) {
     description.hIcon = LoadIconA(instance, "MAINICON");
     description.hIconSm =
         static_cast<HICON>(LoadImageA(instance, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                      GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+                                      GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR | LR_SHARED));
   } else {
     description.style = CS_HREDRAW | CS_VREDRAW;
   }
