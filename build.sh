@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Portolan and runs it or its tests.
-#   ./build.sh run          build the tool and start it
+#   ./build.sh run          build the tool and start it (the Linux window)
+#   ./build.sh run-wine     build the owner-table Windows build and start its window in Wine
 #   ./build.sh test         build every preset and run every test
 #   ./build.sh screenshot   draw the Linux window into docs/screenshot-linux.png
 # Missing build tools are installed with apt-get first.
@@ -41,6 +42,24 @@ build() {
   cmake --build --preset "$1"
 }
 
+# The owner-table build's window in Wine on the user's display; with no
+# display, that build's snapshot table.
+run_wine() {
+  install_missing
+  build win-owner
+  tree=$PWD/build/win-owner
+  if [ -z "${DISPLAY:-}" ]; then
+    echo "No display to show the window on; the snapshot table of the owner-table build instead:"
+    export PORTOLAN_WINEPREFIX=$tree/wineprefix
+    cmake/wine-run --up
+    cmake/wine-run "$tree/tools/portolan-snapshot.exe" | tr -d '\r' | iconv -f GBK -t UTF-8 -c
+    return
+  fi
+  export PORTOLAN_WINEPREFIX=$tree/wineprefix-desktop
+  cmake/wine-run --up-display
+  cmake/wine-run "$tree/program/Portolan.exe"
+}
+
 case "${1:-}" in
   run)
     install_missing
@@ -52,6 +71,9 @@ case "${1:-}" in
     build linux
     QT_QPA_PLATFORM=offscreen build/linux/program/portolan-screenshot docs/screenshot-linux.png
     ;;
+  run-wine)
+    run_wine
+    ;;
   test)
     install_missing
     for preset in "${presets[@]}"; do
@@ -61,7 +83,7 @@ case "${1:-}" in
     done
     ;;
   *)
-    sed -n '2,6p' "$0" >&2
+    sed -n '2,7p' "$0" >&2
     exit 2
     ;;
 esac

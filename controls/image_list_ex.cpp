@@ -5,8 +5,13 @@
 namespace portolan {
 namespace {
 
-// The system index of the icon for the path, or -1.
+// The system index of the file's own icon, or of the icon for its name
+// where the file has none to give; -1 for none at all.
 std::int32_t GetSysIconIndex(SystemIcons& shell, const std::string& fileName) {
+  const std::int32_t own = shell.FileIconIndex(fileName);
+  if (own >= 0) {
+    return own;
+  }
   const std::int32_t index = shell.IconIndex(fileName);
   return index >= 0 ? index : -1;
 }
@@ -22,7 +27,17 @@ void AttachSysImageList(ui::TImageList& imageList, SystemIcons& shell, bool smal
 }  // namespace
 
 std::int32_t TImageListEx::GetIconIndex(const std::string& fileName) {
-  return SysToOwnIndex(GetSysIconIndex(shell_, fileName));
+  const auto known = FPathIndexes.find(fileName);
+  if (known != FPathIndexes.end()) {
+    return known->second;
+  }
+  const std::int32_t sysIndex = GetSysIconIndex(shell_, fileName);
+  const std::int32_t own = SysToOwnIndex(sysIndex);
+  // A copy that failed is tried again at the next request.
+  if (own >= 0 || sysIndex < 0) {
+    FPathIndexes.emplace(fileName, own);
+  }
+  return own;
 }
 
 void TImageListEx::Loaded() {

@@ -2,9 +2,16 @@
 // TImageListEx, the program icon list: an image list that fills itself on
 // demand with copies of the shell's system icons, one copy per distinct
 // system icon, and answers for a file path the index of its icon's copy.
+//
+// A path's icon is the file's own where the file can be read (so that each
+// program shows its own picture), else the one the shell gives for its name.
+// Each path's answer is kept, so the shell is asked once per path however
+// often the list is painted; an icon that could not be copied is not kept,
+// and its path is asked for again.
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "controls/system_icons.h"
@@ -38,6 +45,8 @@ class TImageListEx : public ui::TImageList {
   // The system index of each copy, in the order copied: the copy of entry i
   // is image FLoadedCount + i. No index appears twice.
   std::vector<std::int32_t> FSysIndexes;
+  // The answer for each path asked for, -1 where the shell gave no icon.
+  std::unordered_map<std::string, std::int32_t> FPathIndexes;
 };
 
 }  // namespace portolan

@@ -24,6 +24,11 @@ class SystemIcons {
   // alone: the file is neither opened nor looked for. Negative when the
   // shell gives none.
   virtual std::int32_t IconIndex(const std::string& path) = 0;
+  // The index of the file's own icon, which the shell reads from the file
+  // (a program's own picture, where it has one); the shell adds it to its
+  // lists. Negative where there is no such file, it cannot be read, or the
+  // shell gives none. A shell that knows no file's own icon gives none.
+  virtual std::int32_t FileIconIndex(const std::string& /*path*/) { return -1; }
   // The system list of small (16 x 16) or of large icons; 0 when there is
   // none. It is the shell's: the program never destroys it.
   virtual ui::NativeImageList SystemImageList(bool small) = 0;

@@ -1,61 +1,135 @@
 #pragma once
-// Owners of the few kinds of Windows handle the program holds, and binding
-// of a function by name.
+// Owners of the Windows handles the program holds, all made from one
+// template, and binding of a function by name.
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <utility>
 
 namespace portolan::win32 {
 
-// A kernel object handle, closed once.
-class KernelHandle {
+// A handle released once, by the owner that holds it last. `Traits` names
+// the handle type, its release call and the value that means "none".
+template <typename Traits>
+class Owned {
  public:
-  KernelHandle() = default;
-  explicit KernelHandle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
-  KernelHandle(KernelHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  KernelHandle& operator=(KernelHandle&& other) noexcept {
-    std::swap(handle_, other.handle_);
+  using Handle = typename Traits::Handle;
+
+  Owned() = default;
+  explicit Owned(Handle handle) : handle_(Traits::IsNone(handle) ? Handle{} : handle) {}
+  Owned(Owned&& other) noexcept : handle_(std::exchange(other.handle_, Handle{})) {}
+  Owned& operator=(Owned&& other) noexcept {
+    Owned taken(std::move(other));
+    std::swap(handle_, taken.handle_);
     return *this;
   }
-  KernelHandle(const KernelHandle&) = delete;
-  KernelHandle& operator=(const KernelHandle&) = delete;
-  ~KernelHandle() {
-    if (handle_ != nullptr) {
-      CloseHandle(handle_);
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  ~Owned() {
+    if (handle_ != Handle{}) {
+      Traits::Release(handle_);
     }
   }
 
-  HANDLE Get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
+  Handle Get() const { return handle_; }
+  explicit operator bool() const { return handle_ != Handle{}; }
 
  private:
-  HANDLE handle_ = nullptr;
+  Handle handle_{};
 };
 
-// A library loaded by the program, freed once.
-class LoadedLibrary {
+struct KernelTraits {
+  using Handle = HANDLE;
+  static bool IsNone(HANDLE handle) { return handle == INVALID_HANDLE_VALUE; }
+  static void Release(HANDLE handle) { CloseHandle(handle); }
+};
+
+struct LibraryTraits {
+  using Handle = HMODULE;
+  static bool IsNone(HMODULE) { return false; }
+  static void Release(HMODULE module) { FreeLibrary(module); }
+};
+
+// A GDI object: font, brush, bitmap.
+template <typename Object>
+struct GdiTraits {
+  using Handle = Object;
+  static bool IsNone(Object) { return false; }
+  static void Release(Object object) { DeleteObject(object); }
+};
+
+struct IconTraits {
+  using Handle = HICON;
+  static bool IsNone(HICON) { return false; }
+  static void Release(HICON icon) { DestroyIcon(icon); }
+};
+
+struct MenuTraits {
+  using Handle = HMENU;
+  static bool IsNone(HMENU) { return false; }
+  static void Release(HMENU menu) { DestroyMenu(menu); }
+};
+
+struct ImageListTraits {
+  using Handle = HIMAGELIST;
+  static bool IsNone(HIMAGELIST) { return false; }
+  static void Release(HIMAGELIST list) { ImageList_Destroy(list); }
+};
+
+// A memory device context.
+struct DcTraits {
+  using Handle = HDC;
+  static bool IsNone(HDC) { return false; }
+  static void Release(HDC dc) { DeleteDC(dc); }
+};
+
+// A window the program made, destroyed with its owner unless it is gone already.
+struct WindowTraits {
+  using Handle = HWND;
+  static bool IsNone(HWND) { return false; }
+  static void Release(HWND window) {
+    if (IsWindow(window) != FALSE) {
+      DestroyWindow(window);
+    }
+  }
+};
+
+// A kernel object handle; INVALID_HANDLE_VALUE holds nothing.
+using KernelHandle = Owned<KernelTraits>;
+using OwnedFont = Owned<GdiTraits<HFONT>>;
+using OwnedBrush = Owned<GdiTraits<HBRUSH>>;
+using OwnedPen = Owned<GdiTraits<HPEN>>;
+using OwnedBitmap = Owned<GdiTraits<HBITMAP>>;
+using OwnedIcon = Owned<IconTraits>;
+using OwnedMenu = Owned<MenuTraits>;
+using OwnedDc = Owned<DcTraits>;
+using OwnedImageList = Owned<ImageListTraits>;
+using OwnedWindow = Owned<WindowTraits>;
+
+// A library loaded by the program, by name.
+class LoadedLibrary : public Owned<LibraryTraits> {
  public:
   LoadedLibrary() = default;
-  explicit LoadedLibrary(const char* name) : module_(LoadLibraryA(name)) {}
-  LoadedLibrary(LoadedLibrary&& other) noexcept : module_(std::exchange(other.module_, nullptr)) {}
-  LoadedLibrary& operator=(LoadedLibrary&& other) noexcept {
-    std::swap(module_, other.module_);
-    return *this;
-  }
-  LoadedLibrary(const LoadedLibrary&) = delete;
-  LoadedLibrary& operator=(const LoadedLibrary&) = delete;
-  ~LoadedLibrary() {
-    if (module_ != nullptr) {
-      FreeLibrary(module_);
+  explicit LoadedLibrary(const char* name) : Owned(LoadLibraryA(name)) {}
+};
+
+// Selects a GDI object into a device context for as long as it lives.
+class SelectedObject {
+ public:
+  SelectedObject(HDC dc, HGDIOBJ object)
+      : dc_(dc), old_(object != nullptr ? SelectObject(dc, object) : nullptr) {}
+  SelectedObject(const SelectedObject&) = delete;
+  SelectedObject& operator=(const SelectedObject&) = delete;
+  ~SelectedObject() {
+    if (old_ != nullptr) {
+      SelectObject(dc_, old_);
     }
   }
 
-  HMODULE Get() const { return module_; }
-  explicit operator bool() const { return module_ != nullptr; }
-
  private:
-  HMODULE module_ = nullptr;
+  HDC dc_;
+  HGDIOBJ old_;
 };
 
 // The named export of a module as a typed function pointer, or null.

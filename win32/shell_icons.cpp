@@ -20,6 +20,20 @@ class ShellFileInfo final : public SystemIcons {
     return found != 0 ? info.iIcon : -1;
   }
 
+  // Without SHGFI_USEFILEATTRIBUTES the shell reads the file: a program
+  // gets the picture of its own resources. Only an existing file is asked
+  // for, so that a missing one gets the icon of its name instead.
+  std::int32_t FileIconIndex(const std::string& path) override {
+    const DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return -1;
+    }
+    SHFILEINFOA info{};
+    const DWORD_PTR found =
+        SHGetFileInfoA(path.c_str(), 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+    return found != 0 ? info.iIcon : -1;
+  }
+
   ui::NativeImageList SystemImageList(bool small) override {
     constexpr std::array<UINT, 2> kSizeFlags = {SHGFI_LARGEICON, SHGFI_SMALLICON};
     SHFILEINFOA info{};

@@ -140,8 +140,9 @@ class FakeImageLists final : public ui::ImageListPeer {
 };
 
 // The shell's lists: a small 16 x 16 one whose image i shows picture 100 + i
-// and a large 32 x 32 one showing 200 + i. A path's icon follows from the
-// text after its last dot.
+// and a large 32 x 32 one showing 200 + i. A path's icon by name follows
+// from the text after its last dot; the files it can read, each with an icon
+// of its own, are those in FileIndexes. Every request is counted by path.
 class FakeShell final : public SystemIcons {
  public:
   static constexpr int kSystemIcons = 10;
@@ -158,7 +159,20 @@ class FakeShell final : public SystemIcons {
   // Every request for a system list: true for the small one.
   std::vector<bool> ListRequests;
 
+  // The readable files, with the system index of each one's own icon.
+  std::map<std::string, std::int32_t> FileIndexes;
+  // How often each path was asked for by name, and as a file.
+  std::map<std::string, int> NameRequests;
+  std::map<std::string, int> FileRequests;
+
+  std::int32_t FileIconIndex(const std::string& path) override {
+    ++FileRequests[path];
+    const auto found = FileIndexes.find(path);
+    return found != FileIndexes.end() ? found->second : -1;
+  }
+
   std::int32_t IconIndex(const std::string& path) override {
+    ++NameRequests[path];
     const auto dot = path.rfind('.');
     const auto found = dot == std::string::npos ? Indexes.end() : Indexes.find(path.substr(dot + 1));
     return found != Indexes.end() ? found->second : -1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,6 +97,94 @@ INSTANTIATE_TEST_SUITE_P(
          {kTxt, kExe}},
     }),
     CaseName<RequestCase>);
+
+// A file the shell can read shows its own icon; a path it cannot read, or
+// whose file gives none, the icon of its name.
+struct OwnIconCase {
+  const char* Name;
+  std::map<std::string, std::int32_t> Files;  // readable paths and their own system icons
+  std::vector<std::string> Paths;
+  std::vector<std::int32_t> Answers;
+  std::vector<int> Copied;
+};
+
+class OwnIconTest : public IconListTest, public ::testing::WithParamInterface<OwnIconCase> {};
+
+TEST_P(OwnIconTest, ReadableFilesShowTheirOwnIcons) {
+  const OwnIconCase& c = GetParam();
+  shell.FileIndexes = c.Files;
+  std::vector<std::int32_t> answers;
+  for (const std::string& path : c.Paths) {
+    answers.push_back(icons->GetIconIndex(path));
+  }
+  EXPECT_EQ(answers, c.Answers);
+  std::vector<int> pictures;
+  for (const int sysIndex : c.Copied) {
+    pictures.push_back(FakeShell::kSmallPicture + sysIndex);
+  }
+  EXPECT_EQ(OwnPictures(), pictures);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OwnIconTest,
+    ::testing::ValuesIn(std::vector<OwnIconCase>{
+        {"TwoProgramsTwoIcons",
+         {{"C:\\a\\one.exe", 8}, {"C:\\b\\two.exe", 9}},
+         {"C:\\a\\one.exe", "C:\\b\\two.exe", "C:\\a\\one.exe"},
+         {0, 1, 0},
+         {8, 9}},
+        {"MissingProgramShowsItsTypesIcon",
+         {{"C:\\a\\one.exe", 8}},
+         {"C:\\gone\\three.exe", "C:\\a\\one.exe", "C:\\gone\\four.exe"},
+         {0, 1, 0},
+         {kExe, 8}},
+        {"FileWithoutOwnIconShowsItsTypesIcon",
+         {{"C:\\a\\notes.txt", -1}},
+         {"C:\\a\\notes.txt"},
+         {0},
+         {kTxt}},
+        {"ProgramsSharingAnIconShareItsCopy",
+         {{"C:\\a\\one.exe", 8}, {"C:\\b\\copy of one.exe", 8}},
+         {"C:\\a\\one.exe", "C:\\b\\copy of one.exe"},
+         {0, 0},
+         {8}},
+    }),
+    CaseName<OwnIconCase>);
+
+// Painting asks for every row's icon again and again: the shell hears of
+// each path once, also of a path that has no icon at all.
+TEST_F(IconListTest, ShellIsAskedOncePerPath) {
+  shell.FileIndexes = {{"C:\\a\\one.exe", 8}};
+  const std::vector<std::string> paths = {"C:\\a\\one.exe", "C:\\gone\\two.exe", "C:\\x.zzz", ""};
+  std::vector<std::int32_t> first;
+  for (const std::string& path : paths) {
+    first.push_back(icons->GetIconIndex(path));
+  }
+  for (int paint = 0; paint < 5; ++paint) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      EXPECT_EQ(icons->GetIconIndex(paths[i]), first[i]) << paths[i];
+    }
+  }
+  EXPECT_EQ(first, (std::vector<std::int32_t>{0, 1, -1, -1}));
+  EXPECT_EQ(shell.NameRequests.count("C:\\a\\one.exe"), 0U) << "a readable file is not asked for by name";
+  for (const std::string& path : paths) {
+    EXPECT_EQ(shell.FileRequests[path], 1) << path;
+    EXPECT_LE(shell.NameRequests[path], 1) << path;
+  }
+}
+
+// An icon that could not be copied is not kept: its path is asked for again
+// until the copy succeeds, and then no more.
+TEST_F(IconListTest, FailedCopyIsAskedForAgain) {
+  shell.FileIndexes = {{"C:\\a\\one.exe", 8}};
+  lists.FailAdds = 2;
+  EXPECT_EQ(icons->GetIconIndex("C:\\a\\one.exe"), -1);
+  EXPECT_EQ(icons->GetIconIndex("C:\\a\\one.exe"), -1);
+  EXPECT_EQ(icons->GetIconIndex("C:\\a\\one.exe"), 0);
+  EXPECT_EQ(icons->GetIconIndex("C:\\a\\one.exe"), 0);
+  EXPECT_EQ(shell.FileRequests["C:\\a\\one.exe"], 3);
+  EXPECT_EQ(lists.LiveIcons(), 0U);
+}
 
 class LoadedListTest : public IconListTest, public ::testing::WithParamInterface<int> {};
 

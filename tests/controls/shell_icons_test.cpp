@@ -86,10 +86,47 @@ TEST_P(OddPathTest, OddNameGetsAnIconOrNoneAndTheSameEachTime) {
 
 INSTANTIATE_TEST_SUITE_P(Shell, OddPathTest, ::testing::ValuesIn(kOddPaths), CaseName<PathCase>);
 
+// By name, a missing file gets the icon of its type, as any other file of
+// that type does. (Wine reads a program that exists even then, where its
+// type's icon is the file's own: Windows does not.)
 TEST_F(ShellIconsTest, MissingFileGetsTheIconOfItsName) {
-  EXPECT_EQ(shell->IconIndex("C:\\nowhere\\notepad.exe"), shell->IconIndex("C:\\windows\\notepad.exe"));
+  EXPECT_EQ(shell->IconIndex("C:\\nowhere\\notepad.exe"), shell->IconIndex("D:\\elsewhere\\tool.exe"));
   EXPECT_EQ(shell->IconIndex("C:\\nowhere\\win.ini"), shell->IconIndex("C:\\windows\\win.ini"));
 }
+
+// Programs that exist show pictures of their own, each its own; a program
+// that is not there shows the picture of its name.
+TEST_F(ShellIconsTest, ExistingProgramGetsItsOwnIcon) {
+  const std::int32_t notepad = shell->FileIconIndex("C:\\windows\\notepad.exe");
+  const std::int32_t regedit = shell->FileIconIndex("C:\\windows\\regedit.exe");
+  const std::int32_t byName = shell->IconIndex("C:\\nowhere\\notepad.exe");
+  RecordProperty("notepad", notepad);
+  RecordProperty("regedit", regedit);
+  RecordProperty("by_name", byName);
+  EXPECT_GE(notepad, 0);
+  EXPECT_GE(regedit, 0);
+  EXPECT_NE(notepad, regedit);
+  EXPECT_NE(notepad, byName);
+  EXPECT_LT(notepad, SystemCount());
+  EXPECT_EQ(shell->FileIconIndex("C:\\windows\\notepad.exe"), notepad) << "the same each time";
+
+  TImageListEx icons(nullptr, *peer, *shell);
+  EXPECT_EQ(icons.GetIconIndex("C:\\windows\\notepad.exe"), 0);
+  EXPECT_EQ(icons.GetIconIndex("C:\\windows\\regedit.exe"), 1);
+  EXPECT_EQ(icons.GetIconIndex("C:\\nowhere\\notepad.exe"), 2);
+  EXPECT_EQ(icons.GetIconIndex("C:\\nowhere\\regedit.exe"), 2) << "two missing programs look alike";
+}
+
+class NoFileTest : public ShellIconsTest, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(NoFileTest, WhatIsNoReadableFileHasNoOwnIcon) { EXPECT_LT(shell->FileIconIndex(GetParam().Path), 0); }
+
+INSTANTIATE_TEST_SUITE_P(Shell, NoFileTest,
+                         ::testing::Values(PathCase{"Empty", ""},
+                                           PathCase{"Missing", "C:\\nowhere\\tool.exe"},
+                                           PathCase{"Folder", "C:\\windows"},
+                                           PathCase{"MissingFolder", "C:\\nowhere\\"}),
+                         CaseName<PathCase>);
 
 TEST_F(ShellIconsTest, RepeatedRequestsDoNotGrowTheList) {
   TImageListEx icons(nullptr, *peer, *shell);
@@ -97,7 +134,8 @@ TEST_F(ShellIconsTest, RepeatedRequestsDoNotGrowTheList) {
   std::set<std::int32_t> systemIcons;
   for (const PathCase& c : kCommonPaths) {
     firstRound.push_back(icons.GetIconIndex(c.Path));
-    systemIcons.insert(shell->IconIndex(c.Path));
+    const std::int32_t own = shell->FileIconIndex(c.Path);
+    systemIcons.insert(own >= 0 ? own : shell->IconIndex(c.Path));
   }
   EXPECT_EQ(icons.Count(), static_cast<std::int32_t>(systemIcons.size()));
   for (int round = 0; round < 3; ++round) {

@@ -1,0 +1,236 @@
+// Times the main window's share of a refresh under Wine, at 1,000, 10,000 and
+// 100,000 rows: from a list the refresh has brought up to date to the
+// ListView holding the new number of rows and having painted its visible
+// page again. Also the cost of one cell's text asked for by the ListView
+// (LVM_GETITEMTEXTA, which comes back as LVN_GETDISPINFOA and VTSGetText)
+// for a visible cell, of VTSGetText alone, and of a message the ListView
+// answers by itself (LVM_GETITEMCOUNT), for comparison. Prints one figure a line as
+// `name: value unit`; times are medians.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/list/quiet_desktop.h"
+#include "mainwindow/form_portolan.h"
+#include "win32/peers/context.h"
+#include "win32/peers/form_peers.h"
+
+namespace portolan {
+namespace {
+
+class PreparedSnapshot final : public EndpointSnapshot {
+ public:
+  void Prepare(const FileTable& tcp) { next_ = tcp; }
+  void GetTcpUdpTable() override {
+    std::swap(TcpTable, next_);
+    UdpTable.clear();
+  }
+
+ private:
+  FileTable next_;
+};
+
+class NoErrors final : public win32::peers::ErrorDisplay {
+ public:
+  void ShowError(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
+};
+
+class NoMenus final : public win32::peers::MenuPresenter {
+ public:
+  UINT Choose(HMENU, HWND, POINT) override { return 0; }
+};
+
+constexpr std::uint32_t kPrograms = 150;
+
+File_Rec Endpoint(std::uint32_t serial) {
+  const std::uint32_t program = serial % kPrograms;
+  File_Rec entry;
+  entry.State = static_cast<std::int32_t>(1 + serial % 12);
+  entry.LocalIP = "192.168." + std::to_string(serial / 60000 % 256) + "." + std::to_string(serial % 200 + 1);
+  entry.LocalPort = std::to_string(1024 + serial % 60000);
+  entry.RemoteIP = "10." + std::to_string(serial % 250) + "." + std::to_string(serial / 250 % 250) + ".7";
+  entry.RemotePort = serial % 3 == 0 ? "443" : "80";
+  entry.PID = std::to_string(1000 + program * 4);
+  entry.ProcessName = "program" + std::to_string(program) + ".exe";
+  entry.FilePath = "C:\\Program Files\\Vendor " + std::to_string(program) + "\\" + entry.ProcessName;
+  return entry;
+}
+
+// Two snapshots that a refresh alternates between: the second lacks every
+// tenth endpoint, has every seventh in another state, and holds a twentieth
+// more that are new; so each refresh changes the number of rows.
+std::pair<FileTable, FileTable> Snapshots(std::uint32_t count) {
+  FileTable first;
+  FileTable second;
+  for (std::uint32_t serial = 0; serial < count; ++serial) {
+    File_Rec entry = Endpoint(serial);
+    first.push_back(entry);
+    if (serial % 10 == 9) {
+      continue;
+    }
+    if (serial % 7 == 0) {
+      entry.State = entry.State % 12 + 1;
+    }
+    second.push_back(std::move(entry));
+  }
+  for (std::uint32_t serial = count; serial < count + count / 20; ++serial) {
+    second.push_back(Endpoint(serial));
+  }
+  return {first, second};
+}
+
+double Milliseconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void Print(const std::string& name, double value, const char* unit) {
+  std::printf("%s: %.3f %s\n", name.c_str(), value, unit);
+  std::fflush(stdout);
+}
+
+struct Figures {
+  double window = 0;    // ms: count, selection and the visible page
+  double refresh = 0;   // ms: the whole refresh, the window's share included
+  double cellText = 0;  // ns: one visible cell through the ListView
+  double getText = 0;   // ns: VTSGetText alone
+  double message = 0;   // ns: a message the ListView answers without the window
+};
+
+Figures Measure(std::uint32_t count, int runs) {
+  const auto [first, second] = Snapshots(count);
+  PreparedSnapshot snapshot;
+  bench::QuietDesktop quiet;
+  const Desktop given = quiet.Get(snapshot);
+  const std::unique_ptr<ui::ImageListPeer> imageLists = ui::MakeImageListPeer();
+  const std::unique_ptr<SystemIcons> icons = MakeSystemIcons();
+  TFormPortolan form(Desktop{given.snapshot, given.privilege, *imageLists, *icons, given.settings, given.shell,
+                             given.messages, given.places, given.processes, given.clipboard, given.files,
+                             given.windows});
+  snapshot.Prepare(first);
+  form.DoCreate();
+  NoErrors errors;
+  NoMenus menus;
+  win32::peers::PeerContext context{errors, menus, win32::peers::Dpi(96)};
+  win32::peers::FormPeers peers(form, context);
+  peers.Show(SW_SHOWNOACTIVATE);
+  const HWND list = peers.WindowOf(form.VTS);
+  UpdateWindow(list);
+
+  std::vector<double> window;
+  std::vector<double> refresh;
+  for (int run = 0; run < runs; ++run) {
+    snapshot.Prepare(run % 2 == 0 ? second : first);
+    form.VTS.BeginUpdate();
+    form.RefreshList();
+    window.push_back(Milliseconds([&] {
+      form.VTS.EndUpdate();
+      UpdateWindow(list);
+    }));
+    if (SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) != static_cast<LRESULT>(form.VTS.TotalCount())) {
+      std::fputs("the list's count is not the tree's\n", stderr);
+    }
+    snapshot.Prepare(run % 2 == 0 ? first : second);
+    refresh.push_back(Milliseconds([&] {
+      SendMessageA(peers.WindowOf(form.BTNRefresh), BM_CLICK, 0, 0);
+      UpdateWindow(list);
+    }));
+  }
+
+  // Every cell of the visible page, asked for again and again.
+  const int visible = static_cast<int>(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0));
+  const int top = static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
+  const HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+  const int columns = static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0));
+  constexpr int kRounds = 200;
+  std::array<char, 512> text{};
+  int asked = 0;
+  const double throughList = Milliseconds([&] {
+    for (int round = 0; round < kRounds; ++round) {
+      for (int row = top; row < top + visible; ++row) {
+        for (int column = 0; column < columns; ++column) {
+          LVITEMA item{};
+          item.iSubItem = column;
+          item.pszText = text.data();
+          item.cchTextMax = static_cast<int>(text.size());
+          SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+          ++asked;
+        }
+      }
+    }
+  });
+  // A message the ListView answers alone, for the cost of the message itself.
+  LRESULT counted = 0;
+  const double message = Milliseconds([&] {
+    for (int i = 0; i < asked; ++i) {
+      counted += SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
+    }
+  });
+  if (counted == 0) {
+    std::fputs("no rows\n", stderr);
+  }
+  int direct = 0;
+  std::size_t length = 0;
+  const double alone = Milliseconds([&] {
+    for (int round = 0; round < kRounds; ++round) {
+      for (int row = top; row < top + visible; ++row) {
+        for (int column : {1, 3, 4, 5, 6, 7, 8, 9}) {
+          length += form.VTS.GetText(form.VTS.NodeAt(static_cast<std::size_t>(row)), column).size();
+          ++direct;
+        }
+      }
+    }
+  });
+  if (length == 0) {
+    std::fputs("no text\n", stderr);
+  }
+  return {Median(window), Median(refresh), throughList * 1e6 / std::max(asked, 1),
+          alone * 1e6 / std::max(direct, 1), message * 1e6 / std::max(asked, 1)};
+}
+
+}  // namespace
+}  // namespace portolan
+
+int main() {
+  using namespace portolan;
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&controls);
+  struct Size {
+    std::uint32_t rows;
+    int runs;
+  };
+  Figures at1000;
+  for (const Size size : {Size{1000, 21}, Size{10000, 11}, Size{100000, 7}}) {
+    const Figures figures = Measure(size.rows, size.runs);
+    const std::string n = std::to_string(size.rows);
+    Print("window_update_" + n, figures.window, "ms");
+    Print("refresh_with_window_" + n, figures.refresh, "ms");
+    Print("cell_text_through_list_" + n, figures.cellText, "ns");
+    Print("vts_get_text_" + n, figures.getText, "ns");
+    Print("list_message_alone_" + n, figures.message, "ns");
+    if (size.rows == 1000) {
+      at1000 = figures;
+    } else {
+      Print("window_update_" + n + "_over_1000", figures.window / at1000.window, "x");
+      Print("cell_text_through_list_" + n + "_over_1000", figures.cellText / at1000.cellText, "x");
+    }
+  }
+  return 0;
+}

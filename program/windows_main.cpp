@@ -1,0 +1,80 @@
+// Portolan.exe on Windows: one instance at a time, the main window over the
+// machine's own desktop, and the message loop until the window closes.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <exception>
+#include <string>
+
+#include "mainwindow/form_portolan.h"
+#include "mainwindow/texts.h"
+#include "win32/desktop.h"
+#include "win32/handles.h"
+#include "win32/peers/context.h"
+#include "win32/peers/form_peers.h"
+
+namespace {
+
+using namespace portolan;
+
+// The name another instance's mutex is found by.
+constexpr const char* kInstanceMutex = "Portolan";
+
+// Errors that reach a window procedure, shown as message boxes.
+class ErrorBoxes final : public win32::peers::ErrorDisplay {
+ public:
+  explicit ErrorBoxes(win32::MessageBoxDialogs& boxes) : boxes_(boxes) {}
+  void ShowError(const std::string& text) override { boxes_.ShowError(text); }
+
+ private:
+  win32::MessageBoxDialogs& boxes_;
+};
+
+std::string ErrorText() {
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return "Unknown error";
+  }
+}
+
+int RunMainWindow(const std::string& title, int showCommand) {
+  win32::WindowsDesktop desktop(title);
+  ErrorBoxes errors(desktop.Messages());
+  win32::peers::TrackedMenus menus;
+  win32::peers::PeerContext context{errors, menus, win32::peers::Dpi::OfScreen()};
+  TFormPortolan form(desktop.Get());
+  try {
+    form.DoCreate();
+  } catch (...) {
+    // As the default error handler does: told, and the window comes all the same.
+    errors.ShowError(ErrorText());
+  }
+  win32::peers::FormPeers peers(form, context);
+  desktop.SetMainWindow(peers.FormWindow());
+  peers.Show(showCommand);
+  return peers.RunMessageLoop();
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
+  const std::string title(texts::kApplicationTitle);
+  // Held until the process ends, so that a second start finds it.
+  const win32::KernelHandle instance(CreateMutexA(nullptr, FALSE, kInstanceMutex));
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    MessageBoxA(nullptr, std::string(texts::kAlreadyRunning).c_str(), title.c_str(), MB_OK);
+    return 0;
+  }
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+  try {
+    return RunMainWindow(title, showCommand);
+  } catch (...) {
+    MessageBoxA(nullptr, ErrorText().c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+    return 1;
+  }
+}

@@ -1,0 +1,33 @@
+#include "win32/desktop.h"
+
+namespace portolan::win32 {
+
+WindowsDesktop::WindowsDesktop(std::string title)
+    : sources_(MakeSystemSources()),
+      snapshot_(sources_),
+      imageLists_(ui::MakeImageListPeer()),
+      icons_(MakeSystemIcons()),
+      settings_(places_.ProgramDirectory() + kSettingsFileName),
+      messages_(std::move(title)) {}
+
+Desktop WindowsDesktop::Get() {
+  return Desktop{snapshot_,
+                 *sources_.Privilege,
+                 *imageLists_,
+                 *icons_,
+                 settings_,
+                 shell_,
+                 messages_,
+                 places_,
+                 rowCommands_.processes,
+                 rowCommands_.clipboard,
+                 rowCommands_.files,
+                 windows_};
+}
+
+void WindowsDesktop::SetMainWindow(HWND window) {
+  shell_.SetOwner(window);
+  messages_.SetOwner(window);
+}
+
+}  // namespace portolan::win32

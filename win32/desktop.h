@@ -1,0 +1,52 @@
+#pragma once
+// Everything the main window is given on Windows: the snapshot of the
+// machine's endpoints, the debug privilege, the common controls' image lists
+// and the shell's icons, Portolan.ini beside the executable, the shell,
+// message boxes with the application's title, and the program's places.
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "controls/system_icons.h"
+#include "mainwindow/desktop.h"
+#include "snapshot/system_snapshot.h"
+#include "ui/form_window.h"
+#include "win32/desktop_seams.h"
+#include "win32/row_command_seams.h"
+#include "win32/settings_file.h"
+
+namespace portolan::win32 {
+
+inline constexpr const char* kSettingsFileName = "Portolan.ini";
+
+class WindowsDesktop {
+ public:
+  explicit WindowsDesktop(std::string title);
+  WindowsDesktop(const WindowsDesktop&) = delete;
+  WindowsDesktop& operator=(const WindowsDesktop&) = delete;
+
+  Desktop Get();
+  // The window that owns message boxes and what the shell shows.
+  void SetMainWindow(HWND window);
+  MessageBoxDialogs& Messages() { return messages_; }
+
+ private:
+  SnapshotSources sources_;
+  SystemSnapshot snapshot_;
+  std::unique_ptr<ui::ImageListPeer> imageLists_;
+  std::unique_ptr<SystemIcons> icons_;
+  ProgramPlaces places_;
+  IniSettingsFile settings_;
+  ShellHandOff shell_;
+  MessageBoxDialogs messages_;
+  RowCommandSeams rowCommands_;
+  // Until the details dialog has a native window: none is made, and the
+  // dialog is shown nowhere.
+  struct NoDialogWindows final : ui::FormWindows {
+    std::unique_ptr<ui::FormWindow> MakeWindow(ui::TForm&) override { return nullptr; }
+  } windows_;
+};
+
+}  // namespace portolan::win32

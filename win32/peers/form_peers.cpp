@@ -1,0 +1,116 @@
+#include "win32/peers/form_peers.h"
+
+#include "ui/check_box.h"
+#include "ui/glyph_button.h"
+#include "ui/image.h"
+#include "ui/label.h"
+#include "ui/panel.h"
+#include "ui/tree_list.h"
+#include "win32/peers/check_box_peer.h"
+#include "win32/peers/glyph_button_peer.h"
+#include "win32/peers/image_peer.h"
+#include "win32/peers/label_peer.h"
+#include "win32/peers/list_view_peer.h"
+#include "win32/peers/panel_peer.h"
+
+namespace portolan::win32::peers {
+namespace {
+
+std::unique_ptr<ControlPeer> MakePeer(ui::TControl& control, PeerContext& context, HWND parent) {
+  if (auto* panel = dynamic_cast<ui::TPanel*>(&control)) {
+    return std::make_unique<PanelPeer>(*panel, context, parent);
+  }
+  if (auto* label = dynamic_cast<ui::TLabel*>(&control)) {
+    return std::make_unique<LabelPeer>(*label, context, parent);
+  }
+  if (auto* button = dynamic_cast<ui::TGlyphButton*>(&control)) {
+    return std::make_unique<GlyphButtonPeer>(*button, context, parent);
+  }
+  if (auto* box = dynamic_cast<ui::TCheckBox*>(&control)) {
+    return std::make_unique<CheckBoxPeer>(*box, context, parent);
+  }
+  if (auto* image = dynamic_cast<ui::TImage*>(&control)) {
+    return std::make_unique<ImagePeer>(*image, context, parent);
+  }
+  if (auto* tree = dynamic_cast<ui::TTreeListBase*>(&control)) {
+    return std::make_unique<ListViewPeer>(*tree, context, parent);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+FormPeers::FormPeers(ui::TForm& form, PeerContext& context)
+    : context_(context), form_(std::make_unique<FormPeer>(form, context)) {
+  AddControls(form, form_->Handle());
+  AddComponents(form);
+  // The keyboard starts in the form's first list.
+  for (const std::unique_ptr<ControlPeer>& peer : controls_) {
+    if (dynamic_cast<ListViewPeer*>(peer.get()) != nullptr) {
+      form_->SetFirstFocus(peer->Handle());
+      break;
+    }
+  }
+}
+
+FormPeers::~FormPeers() {
+  menus_.clear();
+  timers_.clear();
+  while (!controls_.empty()) {
+    controls_.pop_back();
+  }
+}
+
+void FormPeers::AddControls(ui::TControl& parent, HWND parentWindow) {
+  for (ui::TControl* control : parent.Controls()) {
+    std::unique_ptr<ControlPeer> peer = MakePeer(*control, context_, parentWindow);
+    if (peer == nullptr) {
+      continue;
+    }
+    const HWND window = peer->Handle();
+    controls_.push_back(std::move(peer));
+    AddControls(*control, window);
+  }
+}
+
+void FormPeers::AddComponents(ui::TComponent& owner) {
+  UINT_PTR timerId = 0;
+  for (ui::TComponent* component : owner.Components()) {
+    if (auto* timer = dynamic_cast<ui::TTimer*>(component)) {
+      timers_.push_back(std::make_unique<TimerPeer>(*timer, *form_, ++timerId));
+    } else if (auto* menu = dynamic_cast<ui::TPopupMenu*>(component)) {
+      menus_.push_back(std::make_unique<PopupMenuPeer>(*menu, context_, form_->Handle()));
+    }
+  }
+}
+
+HWND FormPeers::WindowOf(const ui::TComponent& component) const {
+  const auto* peer = dynamic_cast<const WindowPeer*>(component.Peer());
+  return peer != nullptr ? peer->Handle() : nullptr;
+}
+
+void FormPeers::Show(int showCommand) {
+  ShowWindow(form_->Handle(), showCommand);
+  UpdateWindow(form_->Handle());
+}
+
+int FormPeers::RunMessageLoop() {
+  MSG message{};
+  while (!Closed()) {
+    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    if (got == 0) {
+      return static_cast<int>(message.wParam);
+    }
+    if (got == -1) {
+      return 1;
+    }
+    if (IsDialogMessageA(form_->Handle(), &message) != FALSE) {
+      continue;
+    }
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  return 0;
+}
+
+}  // namespace portolan::win32::peers

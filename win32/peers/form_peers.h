@@ -1,0 +1,53 @@
+#pragma once
+// The native peers of a whole form: its window, a peer for every control
+// inside it (panels, labels, glyph buttons, check boxes, pictures, tree
+// lists), its timers and its popup menus, made after the form was created
+// (they read the whole state as they attach) and taken apart children
+// first. Also the message loop, which runs until the form closes.
+
+#include <memory>
+#include <vector>
+
+#include "ui/form.h"
+#include "win32/peers/context.h"
+#include "win32/peers/control_peer.h"
+#include "win32/peers/form_peer.h"
+#include "win32/peers/menu_peer.h"
+#include "win32/peers/timer_peer.h"
+
+namespace portolan::win32::peers {
+
+class FormPeers {
+ public:
+  FormPeers(ui::TForm& form, PeerContext& context);
+  FormPeers(const FormPeers&) = delete;
+  FormPeers& operator=(const FormPeers&) = delete;
+  ~FormPeers();
+
+  HWND FormWindow() const { return form_->Handle(); }
+  // The window that shows a control; null for none.
+  HWND WindowOf(const ui::TComponent& component) const;
+  // The peer of a control, of the kind asked; null for none.
+  template <typename Peer>
+  Peer* PeerOf(const ui::TComponent& component) const {
+    return dynamic_cast<Peer*>(component.Peer());
+  }
+
+  void Show(int showCommand);
+  bool Closed() const { return form_->Closed(); }
+  // Dispatches messages until the form has closed or the session ends;
+  // answers the program's exit code.
+  int RunMessageLoop();
+
+ private:
+  void AddControls(ui::TControl& parent, HWND parentWindow);
+  void AddComponents(ui::TComponent& owner);
+
+  PeerContext& context_;
+  std::unique_ptr<FormPeer> form_;
+  std::vector<std::unique_ptr<ControlPeer>> controls_;  // parents before their children
+  std::vector<std::unique_ptr<TimerPeer>> timers_;
+  std::vector<std::unique_ptr<PopupMenuPeer>> menus_;
+};
+
+}  // namespace portolan::win32::peers
