@@ -2,7 +2,7 @@
 # Builds Portolan and runs it or its tests.
 #   ./build.sh run          build the tool and start it
 #   ./build.sh test         build every preset and run every test
-#   ./build.sh screenshot   draw the Linux window into docs/screenshot-linux.png
+#   ./build.sh screenshot   draw the Linux window and its details dialog into docs/
 # Missing build tools are installed with apt-get first.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -13,6 +13,7 @@ packages=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev
           wine wine64 locales iproute2 python3 fp-utils libchm-bin)
 packages+=(clang libclang-rt-14-dev)  # the fuzz targets (linux-fuzz)
 packages+=(qt6-base-dev fonts-wqy-microhei)  # the Linux window and its Chinese texts
+packages+=(dbus-daemon)  # the file manager's test on a session bus of its own
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -50,7 +51,8 @@ case "${1:-}" in
   screenshot)
     install_missing
     build linux
-    QT_QPA_PLATFORM=offscreen build/linux/program/portolan-screenshot docs/screenshot-linux.png
+    QT_QPA_PLATFORM=offscreen build/linux/program/portolan-screenshot docs/screenshot-linux.png \
+      --details docs/screenshot-linux-details.png
     ;;
   test)
     install_missing
