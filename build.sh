@@ -3,7 +3,7 @@
 #   ./build.sh run          build the tool and start it (the Linux window)
 #   ./build.sh run-wine     build the owner-table Windows build and start its window in Wine
 #   ./build.sh test         build every preset and run every test
-#   ./build.sh screenshot   draw the Linux window into docs/screenshot-linux.png
+#   ./build.sh screenshot   draw the Linux window and its details dialog into docs/
 # Missing build tools are installed with apt-get first.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -14,6 +14,7 @@ packages=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev
           wine wine64 locales iproute2 python3 fp-utils libchm-bin)
 packages+=(clang libclang-rt-14-dev)  # the fuzz targets (linux-fuzz)
 packages+=(qt6-base-dev fonts-wqy-microhei)  # the Linux window and its Chinese texts
+packages+=(dbus-daemon)  # the file manager's test on a session bus of its own
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -69,7 +70,8 @@ case "${1:-}" in
   screenshot)
     install_missing
     build linux
-    QT_QPA_PLATFORM=offscreen build/linux/program/portolan-screenshot docs/screenshot-linux.png
+    QT_QPA_PLATFORM=offscreen build/linux/program/portolan-screenshot docs/screenshot-linux.png \
+      --details docs/screenshot-linux-details.png
     ;;
   run-wine)
     run_wine

@@ -89,6 +89,10 @@ std::string LinuxPlaces::ProgramDirectory() { return ExecutableDirectory(); }
 
 std::string LinuxPlaces::SystemDirectory() { return "/usr/sbin"; }
 
+std::vector<std::string> LinuxPlaces::SystemDirectories() {
+  return {SystemDirectory(), "/sbin", "/usr/lib/systemd", "/usr/libexec"};
+}
+
 std::string LinuxPlaces::HelpFileName() { return "help/index.html"; }
 
 }  // namespace portolan::linux

@@ -41,6 +41,9 @@ class LinuxPlaces final : public Places {
   std::string ProgramDirectory() override;
   // The system's own programs: /usr/sbin.
   std::string SystemDirectory() override;
+  // Those of the administrator and of the system's services too: /usr/sbin,
+  // /sbin, /usr/lib/systemd and /usr/libexec.
+  std::vector<std::string> SystemDirectories() override;
   // The help pages copied beside the program: help/index.html.
   std::string HelpFileName() override;
 };

@@ -78,10 +78,13 @@ class ControlPeer : public Widget, protected ui::TPeer {
       palette.setColor(QPalette::Button, background);
       Widget::setAutoFillBackground(true);
     }
+    // A disabled control's text keeps the desktop's greyed colour.
     const QColor text = ToQColor(control_.Font().Color);
     if (text.isValid()) {
-      palette.setColor(QPalette::WindowText, text);
-      palette.setColor(QPalette::ButtonText, text);
+      for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::ButtonText, text);
+      }
     }
     Widget::setPalette(palette);
   }

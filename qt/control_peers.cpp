@@ -2,6 +2,9 @@
 
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPainter>
+
+#include "qt/image_lists.h"
 
 namespace portolan::qt {
 namespace {
@@ -85,10 +88,68 @@ void CheckBoxPeer::ShowOwn(ui::TChange what) {
 }
 
 ImagePeer::ImagePeer(ui::TImage& image, QWidget* parent, PeerContext& context)
-    : ControlPeer(image, parent, context) {
-  setPixmap(context.pictures.Picture(image.Picture()));
+    : ControlPeer(image, parent, context), image_(image) {
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Attach();
+}
+
+void ImagePeer::ShowOwnState() {
+  if (const QIcon* icon = IconOf(image_.Icon().Handle())) {
+    setPixmap(icon->pixmap(QSize(image_.Bounds().Width, image_.Bounds().Height)));
+  } else {
+    setPixmap(Context().pictures.Picture(image_.Picture()));
+  }
+}
+
+void ImagePeer::ShowOwn(ui::TChange what) {
+  if (what == ui::TChange::Invalidate) {
+    ShowOwnState();
+  }
+}
+
+EditPeer::EditPeer(ui::TEdit& edit, QWidget* parent, PeerContext& context)
+    : ControlPeer(edit, parent, context), edit_(edit) {
+  setReadOnly(edit.ReadOnly());
+  setFrame(!edit.Flat());
+  connect(this, &QLineEdit::textEdited, this,
+          [this](const QString& text) { Guard(Errors(), [&] { edit_.SetText(ToText(text)); }); });
+  Attach();
+  // A line edit draws its field in the base colour and its text in the text
+  // colour, not in those of a window.
+  QPalette colours = palette();
+  if (const QColor field = ToQColor(edit.Color()); field.isValid()) {
+    colours.setColor(QPalette::Base, field);
+  }
+  if (const QColor text = ToQColor(edit.Font().Color); text.isValid()) {
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+      colours.setColor(group, QPalette::Text, text);
+    }
+  }
+  setPalette(colours);
+}
+
+void EditPeer::ShowCaption() {
+  const QString text = FromText(edit_.Text());
+  if (text != this->text()) {
+    setText(text);
+    setCursorPosition(0);
+  }
+}
+
+ShapePeer::ShapePeer(ui::TShape& shape, QWidget* parent, PeerContext& context)
+    : ControlPeer(shape, parent, context), shape_(shape) {
+  Attach();
+}
+
+void ShapePeer::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QColor pen = ToQColor(shape_.PenColor());
+  const int right = width() - 1;
+  const int bottom = height() - 1;
+  painter.fillRect(0, 0, width(), 1, pen);
+  painter.fillRect(0, bottom, width(), 1, pen);
+  painter.fillRect(0, 0, 1, height(), pen);
+  painter.fillRect(right, 0, 1, height(), pen);
 }
 
 }  // namespace portolan::qt

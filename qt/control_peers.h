@@ -1,18 +1,21 @@
 #pragma once
-// The peers of the plain controls: panels, labels, glyph buttons, check boxes
-// and pictures.
+// The peers of the plain controls: panels, labels, glyph buttons, check boxes,
+// pictures, edit boxes and shapes.
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "qt/control_peer.h"
 #include "ui/check_box.h"
+#include "ui/edit.h"
 #include "ui/glyph_button.h"
 #include "ui/image.h"
 #include "ui/label.h"
 #include "ui/panel.h"
+#include "ui/shape.h"
 
 namespace portolan::qt {
 
@@ -65,10 +68,46 @@ class CheckBoxPeer final : public ControlPeer<QCheckBox> {
   ui::TCheckBox& box_;
 };
 
-// A picture shown unscaled at the control's place.
+// A picture shown unscaled at the control's place, or the image's icon
+// instead where it holds one: drawn whole at the image's size from its
+// top-left corner, what lies beneath showing where the icon is clear.
 class ImagePeer final : public ControlPeer<QLabel> {
  public:
   ImagePeer(ui::TImage& image, QWidget* parent, PeerContext& context);
+
+ protected:
+  void ShowOwnState() override;
+  void ShowOwn(ui::TChange what) override;
+
+ private:
+  ui::TImage& image_;
+};
+
+// A one-line edit box that shows its text from the start: read-only where
+// the edit is, without a frame where it is flat, the edit's colour behind
+// the text. What the user types goes back to the edit as its text.
+class EditPeer final : public ControlPeer<QLineEdit> {
+ public:
+  EditPeer(ui::TEdit& edit, QWidget* parent, PeerContext& context);
+
+ protected:
+  void ShowCaption() override;
+
+ private:
+  ui::TEdit& edit_;
+};
+
+// The outline of the shape's bounds, one pixel wide in its pen colour; the
+// inside stays clear.
+class ShapePeer final : public ControlPeer<QWidget> {
+ public:
+  ShapePeer(ui::TShape& shape, QWidget* parent, PeerContext& context);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  ui::TShape& shape_;
 };
 
 }  // namespace portolan::qt

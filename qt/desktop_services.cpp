@@ -1,6 +1,8 @@
 #include "qt/desktop_services.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -14,6 +16,15 @@ void QtShell::OpenDocument(const std::string& path) {
 
 void QtShell::OpenWebAddress(const std::string& address) {
   QDesktopServices::openUrl(QUrl(FromText(address)));
+}
+
+bool QtClipboard::PutText(const std::string& text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) {
+    return false;
+  }
+  clipboard->setText(FromText(text));
+  return true;
 }
 
 void QtMessageBoxes::ShowMessage(const std::string& text) {

@@ -1,9 +1,9 @@
 #pragma once
-// The Linux desktop's answers to what the main window asks of the shell and
-// of message boxes: documents and addresses go to the programs the desktop
-// opens them with (QDesktopServices: the default browser, the mail
-// program), messages and questions to Qt's message boxes, captioned with the
-// application's title.
+// The Linux desktop's answers to what the main window asks of the shell, of
+// message boxes and of the clipboard: documents and addresses go to the
+// programs the desktop opens them with (QDesktopServices: the default
+// browser, the mail program), messages and questions to Qt's message boxes,
+// captioned with the application's title, and text to Qt's clipboard.
 
 #include <QPointer>
 #include <QWidget>
@@ -19,6 +19,14 @@ class QtShell final : public Shell {
   void OpenDocument(const std::string& path) override;
   // A web address or a mailto: address.
   void OpenWebAddress(const std::string& address) override;
+};
+
+// Puts the text, UTF-8 here, as plain text: its line ends stay as they are
+// (bytes that are no UTF-8 go as U+FFFD).
+class QtClipboard final : public Clipboard {
+ public:
+  // False only where the application has no clipboard.
+  bool PutText(const std::string& text) override;
 };
 
 class QtMessageBoxes final : public MessageBoxes {

@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -11,65 +13,131 @@
 #include "qt/tree_peer.h"
 
 namespace portolan::qt {
+namespace {
 
-FormPeer::FormPeer(ui::TForm& form, PeerContext& context) : form_(form), context_(context) {
-  setObjectName(FromText(form.Name()));
-  setWindowTitle(FromText(form.Caption()));
-  setFont(ToQFont(form.Font()));
-  QPalette colours = palette();
-  colours.setColor(QPalette::Window, ToQColor(form.Color()));
-  setPalette(colours);
-  setAutoFillBackground(true);
-  if (form.BorderStyle() == ui::TBorderStyle::Dialog) {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(form.ClientWidth(), form.ClientHeight());
+// Every control on `parent` and below it, parents before their children.
+void CollectControls(const ui::TControl& parent, std::vector<const ui::TControl*>& controls) {
+  for (const ui::TControl* control : parent.Controls()) {
+    controls.push_back(control);
+    CollectControls(*control, controls);
   }
-  resize(form.ClientWidth(), form.ClientHeight());
-  ShowMinimumSize();
-  ShowStayOnTop();
-  MakePeers(form, this);
+}
+
+}  // namespace
+
+ComponentPeers::ComponentPeers(ui::TForm& form, QWidget* window, PeerContext& context) {
   for (ui::TComponent* component : form.Components()) {
     if (auto* timer = dynamic_cast<ui::TTimer*>(component)) {
-      timers_.push_back(std::make_unique<TimerPeer>(*timer, context));
+      timers.push_back(std::make_unique<TimerPeer>(*timer, context));
     } else if (auto* menu = dynamic_cast<ui::TPopupMenu*>(component)) {
-      menus_.push_back(std::make_unique<MenuPeer>(*menu, this, context));
+      menus.push_back(std::make_unique<MenuPeer>(*menu, window, context));
     }
   }
-  PlaceOnDesktop();
+}
+
+void MakeControlPeers(ui::TControl& parent, QWidget* widget, PeerContext& context) {
+  for (ui::TControl* control : parent.Controls()) {
+    QWidget* made = nullptr;
+    if (auto* panel = dynamic_cast<ui::TPanel*>(control)) {
+      made = new PanelPeer(*panel, widget, context);
+    } else if (auto* label = dynamic_cast<ui::TLabel*>(control)) {
+      made = new LabelPeer(*label, widget, context);
+    } else if (auto* button = dynamic_cast<ui::TGlyphButton*>(control)) {
+      made = new GlyphButtonPeer(*button, widget, context);
+    } else if (auto* box = dynamic_cast<ui::TCheckBox*>(control)) {
+      made = new CheckBoxPeer(*box, widget, context);
+    } else if (auto* image = dynamic_cast<ui::TImage*>(control)) {
+      made = new ImagePeer(*image, widget, context);
+    } else if (auto* edit = dynamic_cast<ui::TEdit*>(control)) {
+      made = new EditPeer(*edit, widget, context);
+    } else if (auto* shape = dynamic_cast<ui::TShape*>(control)) {
+      made = new ShapePeer(*shape, widget, context);
+    } else if (auto* tree = dynamic_cast<ui::TTreeListBase*>(control)) {
+      made = new TreeListPeer(*tree, widget, context);
+    } else {
+      throw std::logic_error("no Qt peer for the control " + control->Name());
+    }
+    MakeControlPeers(*control, made, context);
+  }
+}
+
+void ShowFormLook(QWidget& window, const ui::TForm& form) {
+  window.setObjectName(FromText(form.Name()));
+  window.setWindowTitle(FromText(form.Caption()));
+  window.setFont(ToQFont(form.Font()));
+  QPalette colours = window.palette();
+  colours.setColor(QPalette::Window, ToQColor(form.Color()));
+  window.setPalette(colours);
+  window.setAutoFillBackground(true);
+  if (form.BorderStyle() == ui::TBorderStyle::Dialog) {
+    window.setFixedSize(form.ClientWidth(), form.ClientHeight());
+  }
+  window.resize(form.ClientWidth(), form.ClientHeight());
+}
+
+void ShowTabOrder(const ui::TForm& form, QWidget& window) {
+  std::vector<const ui::TControl*> controls;
+  CollectControls(form, controls);
+  std::multimap<int, QWidget*> order;
+  for (const ui::TControl* control : controls) {
+    if (control->TabOrder() < 0) {
+      continue;
+    }
+    if (auto* widget = window.findChild<QWidget*>(FromText(control->Name()))) {
+      order.emplace(control->TabOrder(), widget);
+    }
+  }
+  QWidget* previous = nullptr;
+  for (const auto& [place, widget] : order) {
+    if (previous != nullptr) {
+      QWidget::setTabOrder(previous, widget);
+    }
+    previous = widget;
+  }
+  const auto first = std::find_if(order.begin(), order.end(), [](const auto& entry) {
+    return !entry.second->isHidden() && entry.second->isEnabled();
+  });
+  if (first != order.end()) {
+    first->second->setFocus(Qt::TabFocusReason);
+  }
+}
+
+void PlaceOnDesktop(QWidget& window, const ui::TForm& form, const QWidget* owner) {
+  QRect area;
+  if (form.Position() == ui::TFormPosition::OwnerFormCenter && owner != nullptr) {
+    area = owner->window()->frameGeometry();
+  } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    area = screen->availableGeometry();
+  }
+  const QSize whole = window.frameGeometry().size();
+  if (area.isValid()) {
+    window.move(area.center() - QPoint(whole.width() / 2, whole.height() / 2));
+  }
+}
+
+FormPeer::FormPeer(ui::TForm& form, PeerContext& context)
+    : form_(form), context_(context), components_(form, this, context) {
+  ShowFormLook(*this, form);
+  if (form.BorderStyle() == ui::TBorderStyle::Dialog) {
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+  }
+  ShowMinimumSize();
+  ShowStayOnTop();
+  MakeControlPeers(form, this, context);
+  ShowTabOrder(form, *this);
+  PlaceOnDesktop(*this, form_, parentWidget());
   form_.SetPeer(this);
 }
 
 FormPeer::~FormPeer() { form_.SetPeer(nullptr); }
 
 const TimerPeer* FormPeer::TimerOf(const ui::TTimer& timer) const {
-  for (const auto& peer : timers_) {
+  for (const auto& peer : components_.timers) {
     if (peer->Native().objectName() == FromText(timer.Name())) {
       return peer.get();
     }
   }
   return nullptr;
-}
-
-void FormPeer::MakePeers(ui::TControl& parent, QWidget* widget) {
-  for (ui::TControl* control : parent.Controls()) {
-    QWidget* made = nullptr;
-    if (auto* panel = dynamic_cast<ui::TPanel*>(control)) {
-      made = new PanelPeer(*panel, widget, context_);
-    } else if (auto* label = dynamic_cast<ui::TLabel*>(control)) {
-      made = new LabelPeer(*label, widget, context_);
-    } else if (auto* button = dynamic_cast<ui::TGlyphButton*>(control)) {
-      made = new GlyphButtonPeer(*button, widget, context_);
-    } else if (auto* box = dynamic_cast<ui::TCheckBox*>(control)) {
-      made = new CheckBoxPeer(*box, widget, context_);
-    } else if (auto* image = dynamic_cast<ui::TImage*>(control)) {
-      made = new ImagePeer(*image, widget, context_);
-    } else if (auto* tree = dynamic_cast<ui::TTreeListBase*>(control)) {
-      made = new TreeListPeer(*tree, widget, context_);
-    } else {
-      throw std::logic_error("no Qt peer for the control " + control->Name());
-    }
-    MakePeers(*control, made);
-  }
 }
 
 void FormPeer::Changed(ui::TChange what) {
@@ -133,7 +201,7 @@ void FormPeer::showEvent(QShowEvent* event) {
   ShowMinimumSize();
   if (!placed_) {
     placed_ = true;
-    PlaceOnDesktop();
+    PlaceOnDesktop(*this, form_, parentWidget());
   }
 }
 
@@ -153,21 +221,6 @@ void FormPeer::ShowMinimumSize() {
   const QSize frame = frameGeometry().size() - geometry().size();
   setMinimumSize(std::max(0, form_.MinWidth() - frame.width()),
                  std::max(0, form_.MinHeight() - frame.height()));
-}
-
-void FormPeer::PlaceOnDesktop() {
-  const QWidget* owner = parentWidget();
-  QRect area;
-  if (form_.Position() == ui::TFormPosition::OwnerFormCenter && owner != nullptr) {
-    area = owner->window()->frameGeometry();
-  } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    area = screen->availableGeometry();
-  }
-  // The frame, where the window has one by now, is part of what is centred.
-  const QSize whole = frameGeometry().size();
-  if (area.isValid()) {
-    move(area.center() - QPoint(whole.width() / 2, whole.height() / 2));
-  }
 }
 
 }  // namespace portolan::qt

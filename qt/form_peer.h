@@ -22,6 +22,32 @@
 
 namespace portolan::qt {
 
+// The peers of a form's timers and popup menus, made when it is made.
+struct ComponentPeers {
+  ComponentPeers(ui::TForm& form, QWidget* window, PeerContext& context);
+
+  std::vector<std::unique_ptr<TimerPeer>> timers;
+  std::vector<std::unique_ptr<MenuPeer>> menus;
+};
+
+// The peers of every control on `parent` and on its children, each inside
+// the widget of its own parent; `widget` is the one of `parent`. A control of
+// a kind that has no peer is a fault of the program: it throws.
+void MakeControlPeers(ui::TControl& parent, QWidget* widget, PeerContext& context);
+
+// The form's caption, font, colour and, for a dialog's border, its fixed
+// client size.
+void ShowFormLook(QWidget& window, const ui::TForm& form);
+
+// The controls that take the focus, in the order the Tab key walks them by
+// their tab order; the first of them has the focus when the window shows.
+// Controls without a tab order keep the focus Qt gives their kind.
+void ShowTabOrder(const ui::TForm& form, QWidget& window);
+
+// Moves the window, frame included where it has one by now, to the middle of
+// its owner's window or of the screen, as the form's position says.
+void PlaceOnDesktop(QWidget& window, const ui::TForm& form, const QWidget* owner);
+
 class FormPeer final : public QWidget, private ui::TPeer {
  public:
   FormPeer(ui::TForm& form, PeerContext& context);
@@ -42,17 +68,14 @@ class FormPeer final : public QWidget, private ui::TPeer {
 
  private:
   void Changed(ui::TChange what) override;
-  void MakePeers(ui::TControl& parent, QWidget* widget);
   void ShowStayOnTop();
   // The form's minimum holds for the whole window: the frame, once the
   // window manager has put one round the window, comes off it.
   void ShowMinimumSize();
-  void PlaceOnDesktop();
 
   ui::TForm& form_;
   PeerContext& context_;
-  std::vector<std::unique_ptr<TimerPeer>> timers_;
-  std::vector<std::unique_ptr<MenuPeer>> menus_;
+  ComponentPeers components_;
   bool closed_ = false;
   bool placed_ = false;  // on the desktop, once the window's frame is known
 };

@@ -12,7 +12,7 @@ struct ImageList {
 };
 
 ImageList* ListOf(ui::NativeImageList list) { return reinterpret_cast<ImageList*>(list); }
-QIcon* IconOf(ui::NativeIcon icon) { return reinterpret_cast<QIcon*>(icon); }
+QIcon* OwnedIcon(ui::NativeIcon icon) { return reinterpret_cast<QIcon*>(icon); }
 
 }  // namespace
 
@@ -41,6 +41,8 @@ const QIcon* ImageAt(ui::NativeImageList list, std::int32_t index) {
   }
   return &images->images[static_cast<std::size_t>(index)];
 }
+
+const QIcon* IconOf(ui::NativeIcon icon) { return OwnedIcon(icon); }
 
 QSize ImageSize(ui::NativeImageList list) {
   const ImageList* images = ListOf(list);
@@ -78,7 +80,7 @@ ui::NativeIcon QtImageLists::CopyIcon(ui::NativeImageList list, std::int32_t ind
   return image == nullptr ? 0 : reinterpret_cast<ui::NativeIcon>(std::make_unique<QIcon>(*image).release());
 }
 
-void QtImageLists::DestroyIcon(ui::NativeIcon icon) { delete IconOf(icon); }
+void QtImageLists::DestroyIcon(ui::NativeIcon icon) { delete OwnedIcon(icon); }
 
 }  // namespace portolan::qt
 

@@ -20,6 +20,8 @@ std::int32_t AddImage(ui::NativeImageList list, const QIcon& icon);
 // The image at `index`; null where there is none.
 const QIcon* ImageAt(ui::NativeImageList list, std::int32_t index);
 QSize ImageSize(ui::NativeImageList list);
+// The icon of a native icon handle, as CopyIcon makes it; null for none.
+const QIcon* IconOf(ui::NativeIcon icon);
 
 // A list made and destroyed with the object.
 class OwnedImageList {

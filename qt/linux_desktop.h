@@ -1,33 +1,39 @@
 #pragma once
 // Everything the main window asks of the Linux desktop it runs on, made
 // once by the program: the settings file in the user's configuration
-// directory, the shell and message boxes of Qt, the places, the image lists
-// and the programs' icons. The snapshot and the privilege come from the
-// endpoint backend.
+// directory, the shell, message boxes and clipboard of Qt, the places, the
+// image lists and the programs' icons, processes ended through pidfds, the
+// file manager over the session bus, and the dialogs' windows. The snapshot
+// and the privilege come from the endpoint backend.
 
 #include <memory>
 #include <string>
 
 #include "controls/system_icons.h"
 #include "linux/places.h"
+#include "linux/process_ending.h"
 #include "linux/settings_file.h"
 #include "mainwindow/desktop.h"
 #include "qt/desktop_services.h"
+#include "qt/dialog_peer.h"
+#include "qt/file_manager.h"
 #include "qt/image_lists.h"
+#include "qt/peer_context.h"
 
 namespace portolan::qt {
-
-class RowCommandDesktop;
 
 class LinuxDesktop {
  public:
   explicit LinuxDesktop(std::string settingsPath = linux::UserSettingsPath());
-  ~LinuxDesktop();
   LinuxDesktop(const LinuxDesktop&) = delete;
   LinuxDesktop& operator=(const LinuxDesktop&) = delete;
 
   Desktop Get(EndpointSnapshot& snapshot, PrivilegeSource& privilege);
   QtMessageBoxes& Messages() { return messages_; }
+  // The main window, once it is made: message boxes and dialogs stand in
+  // front of it, and the dialogs' peers share its context. Both outlive
+  // every box and dialog shown.
+  void SetWindow(QWidget& window, PeerContext& context);
 
  private:
   QtImageLists imageLists_;
@@ -36,8 +42,10 @@ class LinuxDesktop {
   QtShell shell_;
   QtMessageBoxes messages_;
   linux::LinuxPlaces places_;
-  // The row commands' side of the desktop.
-  std::unique_ptr<RowCommandDesktop> rowCommands_;
+  linux::LinuxProcesses processes_;
+  QtClipboard clipboard_;
+  QtFileManager files_;
+  QtFormWindows windows_;
 };
 
 // Names the application, gives its windows the program icon, and finds an

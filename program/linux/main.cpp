@@ -68,7 +68,7 @@ int RunWindow(QApplication& application) {
   }
 
   qt::FormPeer window(form, context);
-  linuxDesktop.Messages().SetParent(&window);
+  linuxDesktop.SetWindow(window, context);
   errors.SetParent(&window);
   window.OnClosed = [] { QCoreApplication::quit(); };
   std::optional<qt::InstanceServer> server;

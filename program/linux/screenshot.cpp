@@ -1,11 +1,15 @@
-// portolan-screenshot FILE.png [--live]: draws the main window off screen
-// (Qt's offscreen platform) and writes it to a PNG file. The window shows a
-// fixed sample of a Linux machine's endpoints, so that every run draws the
-// same picture, or with --live the machine's own; its options are the
-// defaults, whatever the user's settings file holds.
+// portolan-screenshot FILE.png [--live] [--details DETAILS.png]: draws the
+// main window off screen (Qt's offscreen platform) and writes it to a PNG
+// file; with --details also the details dialog of a row, as a double click
+// opens it: the sample's web browser, or the first row with a program path.
+// The window shows a fixed sample of a Linux machine's endpoints, so that
+// every run draws the same picture, or with --live the machine's own; its
+// options are the defaults, whatever the user's settings file holds.
 
 #include <QApplication>
 #include <QPixmap>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -120,7 +124,49 @@ class NoPrivilege final : public portolan::PrivilegeSource {
   std::unique_ptr<portolan::AccessToken> OpenOwnToken() override { return nullptr; }
 };
 
-int Shoot(const std::string& file, bool live) {
+// The row the details are drawn of: that of the program named, else the
+// first with a path; null where no row has one.
+portolan::ui::TTreeListNode* DetailsRow(const portolan::TFormPortolan& form, std::string_view program) {
+  const auto& tree = std::as_const(form.VTS);
+  portolan::ui::TTreeListNode* withPath = nullptr;
+  for (portolan::ui::TTreeListNode* node = tree.GetFirst(); node != nullptr;
+       node = tree.GetNextSibling(node)) {
+    const portolan::TMyRec& row = tree.NodeData(*node);
+    if (row.ProcessName == program) {
+      return node;
+    }
+    if (withPath == nullptr && !row.FilePath.empty()) {
+      withPath = node;
+    }
+  }
+  return withPath;
+}
+
+// Opens the details of the row as a double click does, and draws the dialog
+// from within its modal loop before closing it.
+bool ShootDetails(portolan::TFormPortolan& form, const std::string& file) {
+  portolan::ui::TTreeListNode* row = DetailsRow(form, kFirefox.name);
+  if (row == nullptr) {
+    std::fputs("portolan-screenshot: no row has a program path\n", stderr);
+    return false;
+  }
+  form.VTS.SetSelected(row, true);
+  form.VTS.SetFocusedNode(row);
+  bool saved = false;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      saved = dialog->grab().save(QString::fromStdString(file), "PNG");
+      dialog->close();
+    }
+  });
+  form.VTS.DblClick();
+  if (!saved) {
+    std::fprintf(stderr, "portolan-screenshot: cannot write %s\n", file.c_str());
+  }
+  return saved;
+}
+
+int Shoot(const std::string& file, bool live, const std::string& detailsFile) {
   using namespace portolan;
   qt::LinuxDesktop linuxDesktop;
   SampleSnapshot sample;
@@ -130,9 +176,9 @@ int Shoot(const std::string& file, bool live) {
   DefaultSettings settings;
   Desktop desktop = linuxDesktop.Get(live ? static_cast<EndpointSnapshot&>(system) : sample,
                                      live ? *sources.Privilege : noPrivilege);
-  Desktop withDefaults{desktop.snapshot, desktop.privilege, desktop.imageLists, desktop.systemIcons,
-                       settings,         desktop.shell,     desktop.messages,   desktop.places,
-                       desktop.processes, desktop.clipboard, desktop.files,     desktop.windows};
+  Desktop withDefaults{desktop.snapshot,  desktop.privilege, desktop.imageLists, desktop.systemIcons,
+                       settings,          desktop.shell,     desktop.messages,   desktop.places,
+                       desktop.processes, desktop.clipboard, desktop.files,      desktop.windows};
   TFormPortolan form(withDefaults);
   form.DoCreate();
   qt::MessageBoxErrors errors{std::string(texts::kApplicationTitle)};
@@ -140,13 +186,14 @@ int Shoot(const std::string& file, bool live) {
   qt::Pictures pictures;
   qt::PeerContext context{errors, menus, pictures};
   qt::FormPeer window(form, context);
+  linuxDesktop.SetWindow(window, context);
   window.show();
   QApplication::processEvents();
   if (!window.grab().save(QString::fromStdString(file), "PNG")) {
     std::fprintf(stderr, "portolan-screenshot: cannot write %s\n", file.c_str());
     return 1;
   }
-  return 0;
+  return detailsFile.empty() || ShootDetails(form, detailsFile) ? 0 : 1;
 }
 
 }  // namespace
@@ -154,8 +201,14 @@ int Shoot(const std::string& file, bool live) {
 int main(int argc, char** argv) {
   std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const bool live = std::erase(arguments, "--live") > 0;
-  if (arguments.size() != 1) {
-    std::fputs("usage: portolan-screenshot FILE.png [--live]\n", stderr);
+  std::string detailsFile;
+  if (const auto details = std::find(arguments.begin(), arguments.end(), "--details");
+      details != arguments.end() && details + 1 != arguments.end()) {
+    detailsFile = *(details + 1);
+    arguments.erase(details, details + 2);
+  }
+  if (arguments.size() != 1 || arguments.front().starts_with("--")) {
+    std::fputs("usage: portolan-screenshot FILE.png [--live] [--details DETAILS.png]\n", stderr);
     return 2;
   }
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
@@ -164,7 +217,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   portolan::qt::PrepareApplication();
   try {
-    return Shoot(std::string(arguments.front()), live);
+    return Shoot(std::string(arguments.front()), live, detailsFile);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "portolan-screenshot: %s\n", error.what());
     return 1;

@@ -29,9 +29,11 @@ TEST(PlacesTest, TheProgramsDirectoryIsThatOfItsExecutableWithItsSlash) {
   EXPECT_EQ(ExecutableDirectory("/nonexistent/exe"), "");
 }
 
-TEST(PlacesTest, SystemDirectoryAndHelp) {
+TEST(PlacesTest, SystemDirectoriesAndHelp) {
   LinuxPlaces places;
   EXPECT_EQ(places.SystemDirectory(), "/usr/sbin");
+  EXPECT_EQ(places.SystemDirectories(),
+            (std::vector<std::string>{"/usr/sbin", "/sbin", "/usr/lib/systemd", "/usr/libexec"}));
   EXPECT_EQ(places.HelpFileName(), "help/index.html");
 }
 

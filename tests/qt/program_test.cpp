@@ -1,5 +1,5 @@
 // The Linux program as a user starts it: a first instance that a second
-// start finds, and a start without a display.
+// start finds, and a start without a display; and the screenshot command.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "qt/desktop_icons.h"
 #include "qt/instance_channel.h"
 #include "tests/linux/fixture_tree.h"
+#include "tests/qt/qt_printers.h"
 
 namespace portolan::testing {
 namespace {
@@ -123,6 +124,23 @@ TEST(ProgramTest, InstalledAsADesktopExpects) {
                 .convertToFormat(QImage::Format_ARGB32));
   QIcon::setThemeName(themeName);
   QIcon::setThemeSearchPaths(searchPaths);
+}
+
+TEST(ProgramTest, TheScreenshotCommandDrawsTheWindowAndTheDetailsDialog) {
+  linux::testing::FixtureTree files;
+  QProcess command;
+  QProcessEnvironment environment = Environment(files);
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  command.setProcessEnvironment(environment);
+  const QString window = QString::fromStdString(files.Path("window.png"));
+  const QString details = QString::fromStdString(files.Path("details.png"));
+  command.start(PORTOLAN_SCREENSHOT, {window, "--details", details});
+  ASSERT_TRUE(command.waitForFinished(60000));
+  EXPECT_EQ(command.exitCode(), 0) << command.readAllStandardError().toStdString();
+  EXPECT_EQ(QImage(window).size(), QSize(746, 433));
+  const QImage dialog(details);
+  EXPECT_EQ(dialog.size(), QSize(425, 237));
+  EXPECT_EQ(dialog.pixelColor(400, 100), QColor(236, 245, 248)) << "the dialog's panel";
 }
 
 }  // namespace

@@ -93,12 +93,24 @@ inline File_Rec Program(File_Rec entry, const std::string& name, const std::stri
   return entry;
 }
 
+// The seams of the row commands that a test gives the window instead of the
+// fixture's fakes, each where it is not null; they outlive the fixture.
+struct CommandSeams {
+  Processes* processes = nullptr;
+  Clipboard* clipboard = nullptr;
+  FileManager* files = nullptr;
+  ui::FormWindows* windows = nullptr;
+};
+
 // The window over the snapshot given, which must outlive the fixture.
 class WindowFixture : public ::testing::Test {
  protected:
-  explicit WindowFixture(EndpointSnapshot& snapshot)
-      : form{Desktop{snapshot, privilege, imageLists, icons, settings, shell, messages, places, processes, clipboard,
-                     files, windows}} {}
+  explicit WindowFixture(EndpointSnapshot& snapshot, CommandSeams seams = {})
+      : form{Desktop{snapshot, privilege, imageLists, icons, settings, shell, messages, places,
+                     seams.processes != nullptr ? *seams.processes : processes,
+                     seams.clipboard != nullptr ? *seams.clipboard : clipboard,
+                     seams.files != nullptr ? *seams.files : files,
+                     seams.windows != nullptr ? *seams.windows : windows}} {}
   ~WindowFixture() override { window.reset(); }
 
   // Makes the window, whose create handler takes the first snapshot, and
@@ -219,7 +231,9 @@ struct FakeSnapshotMember {
 
 class WindowTest : protected FakeSnapshotMember, public WindowFixture {
  protected:
-  WindowTest() : WindowFixture(FakeSnapshotMember::snapshot) { snapshot.Log = &calls; }
+  explicit WindowTest(CommandSeams seams = {}) : WindowFixture(FakeSnapshotMember::snapshot, seams) {
+    snapshot.Log = &calls;
+  }
 
   // Makes the window, whose first fill takes these tables, and shows it.
   void Start(FileTable tcp, FileTable udp = {}) {

@@ -1,0 +1,80 @@
+#include "linux/process_ending.h"
+
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <optional>
+
+#include "linux/handles.h"
+#include "linux/proc_files.h"
+#include "snapshot/sources.h"
+
+#if __has_include(<sys/pidfd.h>)
+#include <sys/pidfd.h>
+#define PORTOLAN_HAS_PIDFD_WRAPPERS 1
+#else
+#define PORTOLAN_HAS_PIDFD_WRAPPERS 0
+#endif
+
+namespace portolan::linux {
+namespace {
+
+int OpenPidfd(pid_t pid) {
+#if PORTOLAN_HAS_PIDFD_WRAPPERS
+  return ::pidfd_open(pid, 0);
+#else
+  return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0U));
+#endif
+}
+
+int SendSignal(int pidfd, int signal) {
+#if PORTOLAN_HAS_PIDFD_WRAPPERS
+  return ::pidfd_send_signal(pidfd, signal, nullptr, 0);
+#else
+  return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0U));
+#endif
+}
+
+class PidfdProcess final : public RunningProcess {
+ public:
+  PidfdProcess(UniqueFd pidfd, pid_t pid) : pidfd_(std::move(pidfd)), pid_(pid) {}
+
+  // A path longer than a row holds is not taken: it could not equal a row's
+  // path but for the part cut off.
+  std::string ImagePath() override {
+    const std::optional<std::string> target = ReadLink("/proc/" + std::to_string(pid_) + "/exe");
+    if (!target || target->size() >= kPathBufferChars || !Running()) {
+      return {};
+    }
+    return *target;
+  }
+
+  bool Terminate() override { return SendSignal(pidfd_.Get(), SIGTERM) == 0; }
+
+ private:
+  // Signal 0 is sent to no one: the kernel only looks the process up. A
+  // process that has ended but is not yet waited for still holds its ID.
+  bool Running() const { return SendSignal(pidfd_.Get(), 0) == 0 || errno == EPERM; }
+
+  UniqueFd pidfd_;
+  pid_t pid_;
+};
+
+}  // namespace
+
+std::unique_ptr<RunningProcess> LinuxProcesses::OpenToEnd(std::uint32_t processId) {
+  if (processId == 0 || processId > static_cast<std::uint32_t>(INT_MAX)) {
+    return nullptr;
+  }
+  const auto pid = static_cast<pid_t>(processId);
+  UniqueFd pidfd(OpenPidfd(pid));
+  if (!pidfd) {
+    return nullptr;
+  }
+  return std::make_unique<PidfdProcess>(std::move(pidfd), pid);
+}
+
+}  // namespace portolan::linux

@@ -1,0 +1,127 @@
+// Ending processes through pidfds, on processes the test starts: the
+// process opened is the one named and the one ended, never another that has
+// its ID since, and a process the user may not signal is not ended.
+
+#include "linux/process_ending.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <climits>
+#include <fstream>
+
+#include "linux/handles.h"
+#include "tests/linux/child_process.h"
+
+namespace portolan::linux {
+namespace {
+
+using testing::ChildProcess;
+
+TEST(ProcessEndingTest, AProcessOpenedNamesItsImageAndEndsBySigterm) {
+  ChildProcess child = ChildProcess::Sleeper();
+  const std::string image = child.Image();
+  ASSERT_FALSE(image.empty());
+  const std::unique_ptr<RunningProcess> process =
+      LinuxProcesses().OpenToEnd(static_cast<std::uint32_t>(child.Pid()));
+  ASSERT_NE(process, nullptr);
+  EXPECT_EQ(process->ImagePath(), image);
+  EXPECT_TRUE(child.Running());
+  EXPECT_TRUE(process->Terminate());
+  EXPECT_EQ(child.WaitForEnd(), SIGTERM);
+}
+
+TEST(ProcessEndingTest, NoProcessForAnIdThatNamesNone) {
+  LinuxProcesses processes;
+  EXPECT_EQ(processes.OpenToEnd(0), nullptr);
+  EXPECT_EQ(processes.OpenToEnd(static_cast<std::uint32_t>(INT_MAX) + 1), nullptr);
+  EXPECT_EQ(processes.OpenToEnd(UINT32_MAX), nullptr);
+  ChildProcess ended = ChildProcess::Sleeper();
+  ended.KillAndWait();
+  EXPECT_EQ(processes.OpenToEnd(static_cast<std::uint32_t>(ended.Pid())), nullptr);
+}
+
+TEST(ProcessEndingTest, AProcessThatEndsAfterItsOpeningHasNoImageAndIsNotEnded) {
+  ChildProcess child = ChildProcess::Sleeper();
+  const std::unique_ptr<RunningProcess> process =
+      LinuxProcesses().OpenToEnd(static_cast<std::uint32_t>(child.Pid()));
+  ASSERT_NE(process, nullptr);
+  child.KillAndWait();
+  EXPECT_EQ(process->ImagePath(), "");
+  EXPECT_FALSE(process->Terminate());
+}
+
+// Makes the kernel give the next new process this ID, where it lets the test
+// choose (a process with CAP_CHECKPOINT_RESTORE or CAP_SYS_ADMIN). Another
+// process of the machine may take it first.
+bool NextProcessId(pid_t pid) {
+  std::ofstream lastPid("/proc/sys/kernel/ns_last_pid");
+  lastPid << pid - 1;
+  lastPid.flush();
+  return lastPid.good();
+}
+
+TEST(ProcessEndingTest, AnIdGivenToAnotherProgramSinceIsNeitherReadNorSignalled) {
+  ChildProcess first = ChildProcess::Sleeper();
+  const pid_t pid = first.Pid();
+  const std::unique_ptr<RunningProcess> process = LinuxProcesses().OpenToEnd(static_cast<std::uint32_t>(pid));
+  ASSERT_NE(process, nullptr);
+  first.KillAndWait();
+  // Another program under the same ID.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (!NextProcessId(pid)) {
+      GTEST_SKIP() << "the kernel lets this test choose no process ID";
+    }
+    ChildProcess second({"/bin/cat"});
+    if (second.Pid() != pid) {
+      continue;
+    }
+    ASSERT_FALSE(second.Image().empty());
+    EXPECT_EQ(process->ImagePath(), "") << "read the image of the process that has the ID now";
+    EXPECT_FALSE(process->Terminate());
+    EXPECT_TRUE(second.Running());
+    return;
+  }
+  GTEST_SKIP() << "other processes took the ID first";
+}
+
+// The seam in a process of another user, as an ordinary user's program meets
+// the processes of root: it opens, but names no image and ends nothing.
+TEST(ProcessEndingTest, AProcessTheUserMayNotSignalIsNotEnded) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "only root can start a process of another user";
+  }
+  ChildProcess target = ChildProcess::Sleeper();
+  std::array<int, 2> results{};
+  ASSERT_EQ(::pipe(results.data()), 0);
+  UniqueFd readEnd(results[0]);
+  const pid_t helper = ::fork();
+  ASSERT_GE(helper, 0);
+  if (helper == 0) {
+    constexpr uid_t kNobody = 65534;
+    std::array<char, 3> seen{'-', '-', '-'};
+    if (::setresgid(kNobody, kNobody, kNobody) == 0 && ::setresuid(kNobody, kNobody, kNobody) == 0) {
+      const std::unique_ptr<RunningProcess> process =
+          LinuxProcesses().OpenToEnd(static_cast<std::uint32_t>(target.Pid()));
+      seen[0] = process != nullptr ? 'o' : 'x';
+      if (process != nullptr) {
+        seen[1] = process->ImagePath().empty() ? 'e' : 'i';
+        seen[2] = process->Terminate() ? 't' : 'r';
+      }
+    }
+    const bool told = ::write(results[1], seen.data(), seen.size()) == static_cast<ssize_t>(seen.size());
+    ::_exit(told ? 0 : 1);
+  }
+  ::close(results[1]);
+  std::array<char, 4> seen{};
+  ASSERT_EQ(::read(readEnd.Get(), seen.data(), 3), 3);
+  int status = 0;
+  ASSERT_EQ(::waitpid(helper, &status, 0), helper);
+  EXPECT_STREQ(seen.data(), "oer") << "o: opened, e: no image, r: the end refused";
+  EXPECT_TRUE(target.Running());
+}
+
+}  // namespace
+}  // namespace portolan::linux
