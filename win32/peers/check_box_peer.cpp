@@ -30,8 +30,9 @@ std::optional<LRESULT> CheckBoxPeer::OnCommand(WORD code) {
   return std::nullopt;
 }
 
-void CheckBoxPeer::OnControlColor(HDC dc) {
+HBRUSH CheckBoxPeer::OnControlColor(HDC dc) {
   SetTextColor(dc, ToColorRef(box_.Font().Color, GetSysColor(COLOR_WINDOWTEXT)));
+  return nullptr;
 }
 
 }  // namespace portolan::win32::peers

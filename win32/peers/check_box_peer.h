@@ -15,7 +15,7 @@ class CheckBoxPeer final : public ControlPeer {
 
   void Changed(ui::TChange what) override;
   std::optional<LRESULT> OnCommand(WORD code) override;
-  void OnControlColor(HDC dc) override;
+  HBRUSH OnControlColor(HDC dc) override;
 
  private:
   void ShowChecked();

@@ -12,6 +12,13 @@ DWORD ControlPeer::CommonStyle() const {
          (control_.Enabled() ? 0U : static_cast<DWORD>(WS_DISABLED));
 }
 
+void ControlPeer::FillParentBackground(HDC dc, const RECT& rect) const {
+  const auto brush = reinterpret_cast<HBRUSH>(
+      SendMessageA(GetParent(Handle()), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                   reinterpret_cast<LPARAM>(Handle())));
+  FillRect(dc, &rect, brush != nullptr ? brush : GetSysColorBrush(COLOR_BTNFACE));
+}
+
 void ControlPeer::Changed(ui::TChange what) {
   const HWND window = Handle();
   switch (what) {

@@ -27,6 +27,9 @@ class ControlPeer : public WindowPeer, public ui::TPeer {
   HFONT Font() const { return Context().fonts.Get(control_.Font()); }
   // The style bits every control window takes from its control.
   DWORD CommonStyle() const;
+  // Paints `rect` with the background the parent gives its controls, for a
+  // control that draws itself.
+  void FillParentBackground(HDC dc, const RECT& rect) const;
 
  private:
   ui::TControl& control_;

@@ -80,18 +80,18 @@ HBITMAP PictureCache::Get(const ui::TPicture& picture) {
   return handle;
 }
 
-void DcCanvas::Draw(int x, int y, const ui::TPicture& picture) {
-  const HBITMAP bitmap = pictures_.Get(picture);
-  if (bitmap == nullptr) {
-    return;
-  }
-  const OwnedDc source(CreateCompatibleDC(dc_));
+void DrawBitmap(HDC dc, int x, int y, HBITMAP bitmap, int width, int height) {
+  const OwnedDc source(bitmap != nullptr ? CreateCompatibleDC(dc) : nullptr);
   if (!source) {
     return;
   }
   const SelectedObject selected(source.Get(), bitmap);
-  BitBlt(dc_, MulDiv(x, dpi_, 96), MulDiv(y, dpi_, 96), picture.Width, picture.Height, source.Get(), 0, 0,
-         SRCCOPY);
+  BitBlt(dc, x, y, width, height, source.Get(), 0, 0, SRCCOPY);
+}
+
+void DcCanvas::Draw(int x, int y, const ui::TPicture& picture) {
+  DrawBitmap(dc_, MulDiv(x, dpi_, 96), MulDiv(y, dpi_, 96), pictures_.Get(picture), picture.Width,
+             picture.Height);
 }
 
 }  // namespace portolan::win32::peers

@@ -56,6 +56,9 @@ SIZE TextExtent(HFONT font, std::string_view text);
 // A picture of the program's resources, as a bitmap of the given size.
 OwnedBitmap LoadPicture(const ui::TPicture& picture, int width, int height);
 
+// Copies a bitmap, unscaled, with its top-left corner at x, y.
+void DrawBitmap(HDC dc, int x, int y, HBITMAP bitmap, int width, int height);
+
 // The program's pictures, each loaded once at its own size.
 class PictureCache {
  public:

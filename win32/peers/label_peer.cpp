@@ -48,8 +48,11 @@ std::optional<LRESULT> LabelPeer::OnCommand(WORD code) {
   return std::nullopt;
 }
 
-void LabelPeer::OnControlColor(HDC dc) {
-  SetTextColor(dc, ToColorRef(label_.Font().Color, GetSysColor(COLOR_WINDOWTEXT)));
+// A disabled label is greyed, whatever its font's colour.
+HBRUSH LabelPeer::OnControlColor(HDC dc) {
+  SetTextColor(dc, label_.Enabled() ? ToColorRef(label_.Font().Color, GetSysColor(COLOR_WINDOWTEXT))
+                                    : GetSysColor(COLOR_GRAYTEXT));
+  return nullptr;
 }
 
 bool LabelPeer::OnSetCursor() {

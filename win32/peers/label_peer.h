@@ -16,7 +16,7 @@ class LabelPeer final : public ControlPeer {
 
   void Changed(ui::TChange what) override;
   std::optional<LRESULT> OnCommand(WORD code) override;
-  void OnControlColor(HDC dc) override;
+  HBRUSH OnControlColor(HDC dc) override;
   bool OnSetCursor() override;
 
  private:

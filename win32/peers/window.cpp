@@ -145,11 +145,10 @@ LRESULT CALLBACK WindowPeer::SubclassProcedure(HWND window, UINT message, WPARAM
 }
 
 std::optional<LRESULT> WindowPeer::ControlColor(HDC dc, HWND child) {
-  if (WindowPeer* peer = Of(child)) {
-    peer->OnControlColor(dc);
-  }
   SetBkColor(dc, BackgroundColor());
-  return reinterpret_cast<LRESULT>(Background());
+  WindowPeer* peer = Of(child);
+  const HBRUSH own = peer != nullptr ? peer->OnControlColor(dc) : nullptr;
+  return reinterpret_cast<LRESULT>(own != nullptr ? own : Background());
 }
 
 std::optional<LRESULT> WindowPeer::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -158,7 +157,8 @@ std::optional<LRESULT> WindowPeer::Dispatch(UINT message, WPARAM wParam, LPARAM 
       if (WindowPeer* child = Of(reinterpret_cast<HWND>(lParam))) {
         return child->OnCommand(HIWORD(wParam));
       }
-      return std::nullopt;
+      OnCommandId(LOWORD(wParam));
+      return 0;
     case WM_NOTIFY: {
       auto& header = *reinterpret_cast<NMHDR*>(lParam);
       WindowPeer* child = Of(header.hwndFrom);
@@ -171,6 +171,7 @@ std::optional<LRESULT> WindowPeer::Dispatch(UINT message, WPARAM wParam, LPARAM 
     }
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
       return ControlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_SETCURSOR: {
       WindowPeer* child = Of(reinterpret_cast<HWND>(wParam));

@@ -36,8 +36,9 @@ class WindowPeer {
   virtual std::optional<LRESULT> OnCommand(WORD /*code*/) { return std::nullopt; }
   virtual std::optional<LRESULT> OnNotify(NMHDR& /*header*/) { return std::nullopt; }
   virtual bool OnDrawItem(const DRAWITEMSTRUCT& /*item*/) { return false; }
-  // Sets the text colour before the control paints; the parent gives the background.
-  virtual void OnControlColor(HDC /*dc*/) {}
+  // Sets the colours before the control paints; answers the brush of its
+  // background, or null for the parent's.
+  virtual HBRUSH OnControlColor(HDC /*dc*/) { return nullptr; }
   // True when the peer has set the cursor over its window.
   virtual bool OnSetCursor() { return false; }
 
@@ -63,6 +64,9 @@ class WindowPeer {
   virtual bool OnQueryEndSession() { return true; }
   virtual void OnTimer(UINT_PTR /*id*/) {}
   virtual void OnActivate(bool /*active*/) {}
+  // A command that no child of the peers sent: the keyboard's IDOK and
+  // IDCANCEL, which the dialog manager turns Enter and Escape into.
+  virtual void OnCommandId(WORD /*id*/) {}
   virtual void OnSetFocus() {}
   // The background of the window, which its children's text stands on.
   virtual HBRUSH Background() const { return GetSysColorBrush(COLOR_BTNFACE); }
