@@ -1,13 +1,14 @@
 #include "win32/peers/form_peer.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace portolan::win32::peers {
 
-FormPeer::FormPeer(ui::TForm& form, PeerContext& context)
-    : ControlPeer(form, context), form_(form), brush_(form.Color()) {
+FormPeer::FormPeer(ui::TForm& form, PeerContext& context, HWND owner)
+    : ControlPeer(form, context), form_(form), owner_(owner), brush_(form.Color()) {
   const RECT bounds = WindowRect();
-  CreateOwn(WindowClass::Form, Style(), ExStyle(), form.Caption().c_str(), nullptr, bounds);
+  CreateOwn(WindowClass::Form, Style(), ExStyle(), form.Caption().c_str(), owner, bounds);
   AttachToControl();
 }
 
@@ -18,8 +19,13 @@ DWORD FormPeer::Style() const {
   return frame | WS_CLIPCHILDREN;
 }
 
+// An owned window has no button of its own on the taskbar.
 DWORD FormPeer::ExStyle() const {
-  return WS_EX_CONTROLPARENT | WS_EX_APPWINDOW | (form_.StayOnTop() ? static_cast<DWORD>(WS_EX_TOPMOST) : 0U);
+  DWORD style = WS_EX_CONTROLPARENT | (owner_ != nullptr ? 0U : static_cast<DWORD>(WS_EX_APPWINDOW));
+  if (form_.BorderStyle() == ui::TBorderStyle::Dialog) {
+    style |= WS_EX_DLGMODALFRAME;
+  }
+  return style | (form_.StayOnTop() ? static_cast<DWORD>(WS_EX_TOPMOST) : 0U);
 }
 
 RECT FormPeer::WindowRect() const {
@@ -30,9 +36,16 @@ RECT FormPeer::WindowRect() const {
   const int height = rect.bottom - rect.top;
   RECT desktop{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &desktop, 0);
-  // Centred on the work area; a window taller than it keeps its caption in view.
-  const int left = desktop.left + (desktop.right - desktop.left - width) / 2;
-  const int top = std::max(desktop.top, desktop.top + (desktop.bottom - desktop.top - height) / 2);
+  RECT area = desktop;
+  if (form_.Position() == ui::TFormPosition::OwnerFormCenter && owner_ != nullptr) {
+    GetWindowRect(owner_, &area);
+  }
+  // Centred on the area, then kept on the work area as far as it fits there:
+  // a window larger than the work area keeps its caption in view.
+  LONG left = area.left + (area.right - area.left - width) / 2;
+  LONG top = area.top + (area.bottom - area.top - height) / 2;
+  left = std::max(desktop.left, std::min(left, desktop.right - width));
+  top = std::max(desktop.top, std::min(top, desktop.bottom - height));
   return RECT{left, top, left + width, top + height};
 }
 
@@ -43,7 +56,13 @@ void FormPeer::Changed(ui::TChange what) {
       break;
     case ui::TChange::Closed:
       closed_ = true;
-      ShowWindow(Handle(), SW_HIDE);
+      // A modal form is hidden once its owner takes the input again.
+      if (!modal_) {
+        ShowWindow(Handle(), SW_HIDE);
+      }
+      break;
+    case ui::TChange::ShowModal:
+      RunModal();
       break;
     case ui::TChange::Bounds:
       ShowClientSize();
@@ -85,6 +104,67 @@ void FormPeer::OnGetMinMaxInfo(MINMAXINFO& info) {
   const Dpi& dpi = Context().dpi;
   info.ptMinTrackSize.x = dpi.Scale(form_.MinWidth());
   info.ptMinTrackSize.y = dpi.Scale(form_.MinHeight());
+}
+
+void FormPeer::RunModal() {
+  if (modal_) {
+    return;
+  }
+  closed_ = false;
+  modal_ = true;
+  const bool ownerWasEnabled = owner_ != nullptr && IsWindowEnabled(owner_) != FALSE;
+  if (ownerWasEnabled) {
+    EnableWindow(owner_, FALSE);
+  }
+  ShowWindow(Handle(), SW_SHOW);
+  UpdateWindow(Handle());
+  std::optional<WPARAM> quit;
+  MSG message{};
+  while (!closed_) {
+    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    if (got == 0) {
+      quit = message.wParam;
+      break;
+    }
+    if (got == -1) {
+      break;
+    }
+    if (IsDialogMessageA(Handle(), &message) == FALSE) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
+  // The owner first takes the input again, so that it is the window
+  // activated when this one goes.
+  if (ownerWasEnabled) {
+    EnableWindow(owner_, TRUE);
+  }
+  ShowWindow(Handle(), SW_HIDE);
+  if (owner_ != nullptr) {
+    SetActiveWindow(owner_);
+  }
+  modal_ = false;
+  // The program's loop must still hear that the program is to end.
+  if (quit) {
+    PostQuitMessage(static_cast<int>(*quit));
+  }
+}
+
+// Escape closes a modal form; Enter clicks the push button with the focus.
+void FormPeer::OnCommandId(WORD id) {
+  if (id == IDCANCEL && modal_) {
+    form_.Close();
+    return;
+  }
+  const HWND focus = GetFocus();
+  if (id != IDOK || focus == nullptr || IsChild(Handle(), focus) == FALSE) {
+    return;
+  }
+  const auto type = static_cast<DWORD>(GetWindowLongPtrA(focus, GWL_STYLE)) & BS_TYPEMASK;
+  const bool pushButton = type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW;
+  if (pushButton && (SendMessageA(focus, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON) != 0) {
+    SendMessageA(focus, BM_CLICK, 0, 0);
+  }
 }
 
 bool FormPeer::OnClose() {

@@ -1,10 +1,15 @@
 #pragma once
 // The form: a top-level window of the program's own class whose client area
-// is the form's bounds, centred on the desktop, no smaller than the form's
-// minimum, in the topmost band while the form stays on top. A close request
-// (the close button, the system menu, Alt+F4, the end of the session) is the
-// form's Close; a form that closed is taken off the screen. Its timers tick
-// through it.
+// is the form's bounds, no smaller than the form's minimum, in the topmost
+// band while the form stays on top. It is centred on the desktop, or over
+// the window that owns it where the form asks; a dialog form has a fixed
+// frame. A close request (the close button, the system menu, Alt+F4, the
+// end of the session, Escape in a modal form) is the form's Close; a form
+// that closed is taken off the screen. Its timers tick through it.
+//
+// A modal form runs its own message loop until it closes, with its owner
+// disabled meanwhile; messages of the other windows of the thread, such as
+// the owner's timers, are still handled.
 
 #include <functional>
 #include <map>
@@ -17,7 +22,8 @@ namespace portolan::win32::peers {
 
 class FormPeer final : public ControlPeer {
  public:
-  FormPeer(ui::TForm& form, PeerContext& context);
+  // `owner`: the window the form belongs to, null for none.
+  FormPeer(ui::TForm& form, PeerContext& context, HWND owner = nullptr);
 
   void Changed(ui::TChange what) override;
   // Whether the form closed.
@@ -35,6 +41,7 @@ class FormPeer final : public ControlPeer {
   void OnTimer(UINT_PTR id) override;
   void OnActivate(bool active) override;
   void OnSetFocus() override;
+  void OnCommandId(WORD id) override;
   HBRUSH Background() const override { return brush_.Get(); }
   COLORREF BackgroundColor() const override { return brush_.Color(); }
 
@@ -45,10 +52,13 @@ class FormPeer final : public ControlPeer {
   RECT WindowRect() const;
   void ShowStayOnTop();
   void ShowClientSize();
+  void RunModal();
 
   ui::TForm& form_;
+  HWND owner_;
   SolidBrush brush_;
   bool closed_ = false;
+  bool modal_ = false;
   HWND lastFocus_ = nullptr;
   std::map<UINT_PTR, std::function<void()>> timers_;
 };

@@ -1,17 +1,24 @@
 #include "win32/peers/form_peers.h"
 
+#include <algorithm>
+#include <map>
+
 #include "ui/check_box.h"
+#include "ui/edit.h"
 #include "ui/glyph_button.h"
 #include "ui/image.h"
 #include "ui/label.h"
 #include "ui/panel.h"
+#include "ui/shape.h"
 #include "ui/tree_list.h"
 #include "win32/peers/check_box_peer.h"
+#include "win32/peers/edit_peer.h"
 #include "win32/peers/glyph_button_peer.h"
 #include "win32/peers/image_peer.h"
 #include "win32/peers/label_peer.h"
 #include "win32/peers/list_view_peer.h"
 #include "win32/peers/panel_peer.h"
+#include "win32/peers/shape_peer.h"
 
 namespace portolan::win32::peers {
 namespace {
@@ -32,6 +39,12 @@ std::unique_ptr<ControlPeer> MakePeer(ui::TControl& control, PeerContext& contex
   if (auto* image = dynamic_cast<ui::TImage*>(&control)) {
     return std::make_unique<ImagePeer>(*image, context, parent);
   }
+  if (auto* shape = dynamic_cast<ui::TShape*>(&control)) {
+    return std::make_unique<ShapePeer>(*shape, context, parent);
+  }
+  if (auto* edit = dynamic_cast<ui::TEdit*>(&control)) {
+    return std::make_unique<EditPeer>(*edit, context, parent);
+  }
   if (auto* tree = dynamic_cast<ui::TTreeListBase*>(&control)) {
     return std::make_unique<ListViewPeer>(*tree, context, parent);
   }
@@ -40,15 +53,42 @@ std::unique_ptr<ControlPeer> MakePeer(ui::TControl& control, PeerContext& contex
 
 }  // namespace
 
-FormPeers::FormPeers(ui::TForm& form, PeerContext& context)
-    : context_(context), form_(std::make_unique<FormPeer>(form, context)) {
+FormPeers::FormPeers(ui::TForm& form, PeerContext& context, HWND owner)
+    : context_(context), form_(std::make_unique<FormPeer>(form, context, owner)) {
   AddControls(form, form_->Handle());
   AddComponents(form);
-  // The keyboard starts in the form's first list.
+  ShowTabOrder();
+}
+
+// The dialog manager walks the windows in their z-order: the controls that
+// take the focus are put in it by their tab order.
+void FormPeers::ShowTabOrder() {
+  std::vector<const ControlPeer*> order;
+  for (const std::unique_ptr<ControlPeer>& peer : controls_) {
+    if (peer->Control().TabOrder() >= 0) {
+      order.push_back(peer.get());
+    }
+  }
+  std::stable_sort(order.begin(), order.end(), [](const ControlPeer* left, const ControlPeer* right) {
+    return left->Control().TabOrder() < right->Control().TabOrder();
+  });
+  std::map<HWND, HWND> lastOfParent;  // siblings share a z-order
+  for (const ControlPeer* peer : order) {
+    const auto [last, first] = lastOfParent.try_emplace(GetParent(peer->Handle()), HWND_TOP);
+    SetWindowPos(peer->Handle(), last->second, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    last->second = peer->Handle();
+  }
+  const auto first = std::find_if(order.begin(), order.end(), [](const ControlPeer* peer) {
+    return peer->Control().Visible() && peer->Control().Enabled();
+  });
+  if (first != order.end()) {
+    form_->SetFirstFocus((*first)->Handle());
+    return;
+  }
   for (const std::unique_ptr<ControlPeer>& peer : controls_) {
     if (dynamic_cast<ListViewPeer*>(peer.get()) != nullptr) {
       form_->SetFirstFocus(peer->Handle());
-      break;
+      return;
     }
   }
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The native peers of a whole form: its window, a peer for every control
-// inside it (panels, labels, glyph buttons, check boxes, pictures, tree
-// lists), its timers and its popup menus, made after the form was created
-// (they read the whole state as they attach) and taken apart children
-// first. Also the message loop, which runs until the form closes.
+// inside it (panels, labels, glyph buttons, check boxes, pictures, shapes,
+// edit boxes, tree lists), its timers and its popup menus, made after the
+// form was created (they read the whole state as they attach) and taken
+// apart children first. The Tab key walks the controls in their tab order,
+// and the first of them that can take the focus has it when the form is
+// first shown; a form without one starts in its first list. Also the
+// message loop, which runs until the form closes.
 
 #include <memory>
 #include <vector>
@@ -19,7 +22,8 @@ namespace portolan::win32::peers {
 
 class FormPeers {
  public:
-  FormPeers(ui::TForm& form, PeerContext& context);
+  // `owner`: the window the form belongs to, null for none.
+  FormPeers(ui::TForm& form, PeerContext& context, HWND owner = nullptr);
   FormPeers(const FormPeers&) = delete;
   FormPeers& operator=(const FormPeers&) = delete;
   ~FormPeers();
@@ -42,6 +46,7 @@ class FormPeers {
  private:
   void AddControls(ui::TControl& parent, HWND parentWindow);
   void AddComponents(ui::TComponent& owner);
+  void ShowTabOrder();
 
   PeerContext& context_;
   std::unique_ptr<FormPeer> form_;
