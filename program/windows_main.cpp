@@ -54,7 +54,7 @@ int RunMainWindow(const std::string& title, int showCommand) {
     errors.ShowError(ErrorText());
   }
   win32::peers::FormPeers peers(form, context);
-  desktop.SetMainWindow(peers.FormWindow());
+  desktop.SetMainWindow(peers.FormWindow(), context);
   peers.Show(showCommand);
   return peers.RunMessageLoop();
 }

@@ -25,9 +25,10 @@ Desktop WindowsDesktop::Get() {
                  windows_};
 }
 
-void WindowsDesktop::SetMainWindow(HWND window) {
+void WindowsDesktop::SetMainWindow(HWND window, peers::PeerContext& context) {
   shell_.SetOwner(window);
   messages_.SetOwner(window);
+  windows_.SetOwner(window, &context);
 }
 
 }  // namespace portolan::win32

@@ -2,7 +2,8 @@
 // Everything the main window is given on Windows: the snapshot of the
 // machine's endpoints, the debug privilege, the common controls' image lists
 // and the shell's icons, Portolan.ini beside the executable, the shell,
-// message boxes with the application's title, and the program's places.
+// message boxes with the application's title, the program's places, and
+// the windows of the dialogs, owned by the main window.
 
 #include <windows.h>
 
@@ -12,8 +13,9 @@
 #include "controls/system_icons.h"
 #include "mainwindow/desktop.h"
 #include "snapshot/system_snapshot.h"
-#include "ui/form_window.h"
 #include "win32/desktop_seams.h"
+#include "win32/peers/context.h"
+#include "win32/peers/dialog_windows.h"
 #include "win32/row_command_seams.h"
 #include "win32/settings_file.h"
 
@@ -28,8 +30,9 @@ class WindowsDesktop {
   WindowsDesktop& operator=(const WindowsDesktop&) = delete;
 
   Desktop Get();
-  // The window that owns message boxes and what the shell shows.
-  void SetMainWindow(HWND window);
+  // The window that owns message boxes, dialogs and what the shell shows,
+  // and the context of its peers, which the dialogs' peers share.
+  void SetMainWindow(HWND window, peers::PeerContext& context);
   MessageBoxDialogs& Messages() { return messages_; }
 
  private:
@@ -42,11 +45,7 @@ class WindowsDesktop {
   ShellHandOff shell_;
   MessageBoxDialogs messages_;
   RowCommandSeams rowCommands_;
-  // Until the details dialog has a native window: none is made, and the
-  // dialog is shown nowhere.
-  struct NoDialogWindows final : ui::FormWindows {
-    std::unique_ptr<ui::FormWindow> MakeWindow(ui::TForm&) override { return nullptr; }
-  } windows_;
+  peers::DialogWindows windows_;
 };
 
 }  // namespace portolan::win32
