@@ -88,10 +88,12 @@ bool WindowTest::TopmostBand() const {
 void WindowTest::Start(FileTable tcp, FileTable udp) {
   snapshot.SetNext(std::move(tcp), std::move(udp));
   context.emplace(errors, menus, win32::peers::Dpi(dotsPerInch));
+  ui::FormWindows& formWindows = nativeDialogs ? static_cast<ui::FormWindows&>(dialogs) : windows;
   form.emplace(Desktop{snapshot, privilege, *imageLists, *systemIcons, settings, shell, messages, places, processes,
-                       clipboard, files, windows});
+                       clipboard, files, formWindows});
   form->DoCreate();
   peers = std::make_unique<win32::peers::FormPeers>(*form, *context);
+  dialogs.SetOwner(Window(*form), &*context);
   SetWindowSubclass(Window(*form), NoteZOrder, 1, reinterpret_cast<DWORD_PTR>(&zOrders));
   peers->Show(SW_SHOWNORMAL);
   Pump();

@@ -23,6 +23,7 @@
 #include "tests/mainwindow/list_fixture.h"
 #include "tests/win32/temp_folder.h"
 #include "win32/peers/context.h"
+#include "win32/peers/dialog_windows.h"
 #include "win32/peers/form_peers.h"
 #include "win32/peers/list_view_peer.h"
 #include "win32/peers/timer_peer.h"
@@ -130,6 +131,9 @@ class WindowTest : public ::testing::Test {
   FakeClipboard clipboard{calls};
   FakeFileManager files{calls};
   FakeFormWindows windows{calls};
+  // The dialogs' real windows, for a test that sets `nativeDialogs` before it starts.
+  win32::peers::DialogWindows dialogs;
+  bool nativeDialogs = false;
   RecordingErrors errors;
   RecordingMenus menus;
   int dotsPerInch = 96;
