@@ -12,30 +12,15 @@
 #include "linux/proc_files.h"
 #include "snapshot/sources.h"
 
-#if __has_include(<sys/pidfd.h>)
-#include <sys/pidfd.h>
-#define PORTOLAN_HAS_PIDFD_WRAPPERS 1
-#else
-#define PORTOLAN_HAS_PIDFD_WRAPPERS 0
-#endif
-
 namespace portolan::linux {
 namespace {
 
-int OpenPidfd(pid_t pid) {
-#if PORTOLAN_HAS_PIDFD_WRAPPERS
-  return ::pidfd_open(pid, 0);
-#else
-  return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0U));
-#endif
-}
+// The system calls themselves: glibc's wrappers are missing before 2.36,
+// and its 2.36 header declares them without C linkage for C++.
+int OpenPidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0U)); }
 
 int SendSignal(int pidfd, int signal) {
-#if PORTOLAN_HAS_PIDFD_WRAPPERS
-  return ::pidfd_send_signal(pidfd, signal, nullptr, 0);
-#else
   return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0U));
-#endif
 }
 
 class PidfdProcess final : public RunningProcess {
