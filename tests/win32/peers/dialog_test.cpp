@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -355,35 +356,6 @@ TEST_F(DialogTest, TimerKeepsRefreshingBehindTheDialog) {
 //
 // The dialog's peers, made but not shown, and painted into a bitmap.
 
-// The pixels of a window's client area as it paints them, top row first, as 0xRRGGBB.
-std::vector<std::uint32_t> Painted(HWND window, int& width, int& height) {
-  RECT client{};
-  GetClientRect(window, &client);
-  width = client.right;
-  height = client.bottom;
-  const HDC screen = GetDC(nullptr);
-  const HDC dc = CreateCompatibleDC(screen);
-  const HBITMAP canvas = CreateCompatibleBitmap(screen, width, height);
-  const HGDIOBJ old = SelectObject(dc, canvas);
-  SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  SelectObject(dc, old);
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  GetDIBits(dc, canvas, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
-  DeleteObject(canvas);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
-  for (std::uint32_t& pixel : pixels) {
-    pixel &= 0xFFFFFF;
-  }
-  return pixels;
-}
-
 // A 16 x 16 icon of one opaque colour.
 HICON SolidIcon(COLORREF color) {
   const HDC screen = GetDC(nullptr);
@@ -434,26 +406,18 @@ class DialogPaintTest : public WindowTest {
 
 // Every pixel of the 16 x 16 icon, the last row and column included.
 TEST_F(DialogPaintTest, IconIsDrawnWhole) {
-  int width = 0;
-  int height = 0;
-  const std::vector<std::uint32_t> pixels = Painted(WindowOf(dialog.Image1), width, height);
-  ASSERT_EQ(width, 16);
-  ASSERT_EQ(height, 16);
-  int blue = 0;
-  for (const std::uint32_t pixel : pixels) {
-    blue += pixel == 0x0000FFU ? 1 : 0;
-  }
-  EXPECT_EQ(blue, 16 * 16);
+  const Pixels pixels = PaintedClient(WindowOf(dialog.Image1));
+  ASSERT_EQ(pixels.Width, 16);
+  ASSERT_EQ(pixels.Height, 16);
+  EXPECT_EQ(std::count(pixels.Values.begin(), pixels.Values.end(), 0x0000FFU), 16 * 16);
 }
 
 TEST_F(DialogPaintTest, LinesInThePenColour) {
-  int width = 0;
-  int height = 0;
-  const std::vector<std::uint32_t> pixels = Painted(WindowOf(dialog.Shape2), width, height);
-  ASSERT_EQ(width, 409);
-  ASSERT_EQ(height, 1);
-  EXPECT_EQ(pixels.front(), 0xC4D3DBU) << "DBD3C4 (as 0xBBGGRR)";
-  EXPECT_EQ(pixels.back(), 0xC4D3DBU);
+  const Pixels pixels = PaintedClient(WindowOf(dialog.Shape2));
+  ASSERT_EQ(pixels.Width, 409);
+  ASSERT_EQ(pixels.Height, 1);
+  EXPECT_EQ(pixels.Values.front(), 0xC4D3DBU) << "DBD3C4 (as 0xBBGGRR)";
+  EXPECT_EQ(pixels.Values.back(), 0xC4D3DBU);
 }
 
 TEST_F(DialogPaintTest, TextColours) {

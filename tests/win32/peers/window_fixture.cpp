@@ -28,6 +28,39 @@ std::string WindowText(HWND window) {
   return text;
 }
 
+Pixels Read(HBITMAP bitmap, int width, int height) {
+  Pixels pixels{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height))};
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  const HDC screen = GetDC(nullptr);
+  GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.Values.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  for (std::uint32_t& value : pixels.Values) {
+    value &= 0xFFFFFF;
+  }
+  return pixels;
+}
+
+Pixels PaintedClient(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  const HDC screen = GetDC(nullptr);
+  const HDC dc = CreateCompatibleDC(screen);
+  const HBITMAP canvas = CreateCompatibleBitmap(screen, client.right, client.bottom);
+  ReleaseDC(nullptr, screen);
+  const HGDIOBJ old = SelectObject(dc, canvas);
+  SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  Pixels pixels = Read(canvas, client.right, client.bottom);
+  DeleteObject(canvas);
+  return pixels;
+}
+
 void Pump(DWORD milliseconds) {
   const DWORD start = GetTickCount();
   for (;;) {

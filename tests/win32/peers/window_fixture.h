@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,6 +57,18 @@ class RecordingMenus final : public win32::peers::MenuPresenter {
 
 // The text of a window, as the 8-bit bytes it holds.
 std::string WindowText(HWND window);
+// The pixels of a picture, top row first, as 0xRRGGBB.
+struct Pixels {
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint32_t> Values;
+  std::uint32_t At(int x, int y) const { return Values[static_cast<std::size_t>(y * Width + x)]; }
+};
+// A bitmap's pixels.
+Pixels Read(HBITMAP bitmap, int width, int height);
+// A window's client area as the window paints it.
+Pixels PaintedClient(HWND window);
+
 // Handles the messages waiting, and those that come within `milliseconds`.
 // (<chrono> holds a character that code page 936 lacks: times are counted
 // in milliseconds here.)

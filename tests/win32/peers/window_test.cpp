@@ -444,29 +444,6 @@ namespace {
 
 // ---- Glyph buttons, as they are painted ------------------------------------------
 
-// The pixels of a bitmap in the program's resources, top row first, as 0xRRGGBB.
-struct Pixels {
-  int Width = 0;
-  int Height = 0;
-  std::vector<std::uint32_t> Values;
-  std::uint32_t At(int x, int y) const { return Values[static_cast<std::size_t>(y * Width + x)]; }
-};
-
-Pixels Read(HDC dc, HBITMAP bitmap, int width, int height) {
-  Pixels pixels{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height))};
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.Values.data(), &info, DIB_RGB_COLORS);
-  for (std::uint32_t& value : pixels.Values) {
-    value &= 0xFFFFFF;
-  }
-  return pixels;
-}
-
 // Whether the picture stands somewhere in the painting, every pixel that is
 // not clear (magenta) in its place.
 bool Shows(const Pixels& painting, const Pixels& picture, int fromX) {
@@ -498,26 +475,14 @@ TEST_P(GlyphButtonTest, PaintsTheGlyphOfItsState) {
   form->BTNRefresh.SetEnabled(enabled);
   const HWND button = Window(form->BTNRefresh);
   ASSERT_EQ(IsWindowEnabled(button) != FALSE, enabled);
-  RECT client{};
-  GetClientRect(button, &client);
-
-  const HDC screen = GetDC(nullptr);
-  const HDC dc = CreateCompatibleDC(screen);
-  const HBITMAP canvas = CreateCompatibleBitmap(screen, client.right, client.bottom);
-  const HGDIOBJ old = SelectObject(dc, canvas);
-  SendMessageA(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  SelectObject(dc, old);
-  const Pixels painting = Read(dc, canvas, client.right, client.bottom);
+  const Pixels painting = PaintedClient(button);
   const HBITMAP strip = static_cast<HBITMAP>(LoadImageA(
       GetModuleHandleA(nullptr), forms::kGlyphRefresh.Name.data(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
   ASSERT_NE(strip, nullptr);
-  const Pixels pictures = Read(dc, strip, 32, 16);
+  const Pixels pictures = Read(strip, 32, 16);
   DeleteObject(strip);
-  DeleteObject(canvas);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
 
-  EXPECT_EQ(painting.At(client.right / 2, 3), 0xF4F4F0U) << "the face colour F0F4F4 (as 0xBBGGRR)";
+  EXPECT_EQ(painting.At(painting.Width / 2, 3), 0xF4F4F0U) << "the face colour F0F4F4 (as 0xBBGGRR)";
   EXPECT_EQ(Shows(painting, pictures, enabled ? 0 : 16), true);
   EXPECT_EQ(Shows(painting, pictures, enabled ? 16 : 0), false);
 }
