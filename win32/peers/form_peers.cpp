@@ -74,9 +74,9 @@ void FormPeers::ShowTabOrder() {
   });
   std::map<HWND, HWND> lastOfParent;  // siblings share a z-order
   for (const ControlPeer* peer : order) {
-    const auto [last, first] = lastOfParent.try_emplace(GetParent(peer->Handle()), HWND_TOP);
-    SetWindowPos(peer->Handle(), last->second, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    last->second = peer->Handle();
+    HWND& last = lastOfParent.try_emplace(GetParent(peer->Handle()), HWND_TOP).first->second;
+    SetWindowPos(peer->Handle(), last, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    last = peer->Handle();
   }
   const auto first = std::find_if(order.begin(), order.end(), [](const ControlPeer* peer) {
     return peer->Control().Visible() && peer->Control().Enabled();
