@@ -67,7 +67,7 @@ HWND Child(HWND window, const std::string& className, const std::string& text = 
 enum class Act { ClickOk, EnterOnFocus, Escape, CloseBox, ClickLocate, Wait };
 
 // The dialog as the watcher saw it, open.
-struct SeenDialog {
+struct SeenDetails {
   HWND Dialog = nullptr;
   HWND Owner = nullptr;
   bool OwnerEnabled = true;
@@ -84,15 +84,15 @@ struct SeenDialog {
 // Waits on its own thread for a visible form window of the test's thread
 // other than the main window, reads it, and acts on it in order. A dialog
 // still open afterwards is closed, so that a fault cannot hang the test.
-class DialogWatch {
+class DetailsWatch {
  public:
-  DialogWatch(HWND mainWindow, std::vector<Act> acts)
+  DetailsWatch(HWND mainWindow, std::vector<Act> acts)
       : thread_(GetCurrentThreadId()), main_(mainWindow), acts_(std::move(acts)), watcher_([this] { Run(); }) {}
-  DialogWatch(const DialogWatch&) = delete;
-  DialogWatch& operator=(const DialogWatch&) = delete;
-  ~DialogWatch() { Join(); }
+  DetailsWatch(const DetailsWatch&) = delete;
+  DetailsWatch& operator=(const DetailsWatch&) = delete;
+  ~DetailsWatch() { Join(); }
 
-  const SeenDialog& Seen() {
+  const SeenDetails& Seen() {
     Join();
     return seen_;
   }
@@ -210,7 +210,7 @@ class DialogWatch {
   DWORD thread_;
   HWND main_;
   std::vector<Act> acts_;
-  SeenDialog seen_;
+  SeenDetails seen_;
   bool leftOpen_ = false;
   std::thread watcher_;
 };
@@ -234,11 +234,11 @@ class DialogTest : public WindowTest {
   }
 
   // Opens the details of a program's row by double click, and lets the watcher act.
-  SeenDialog OpenByDoubleClick(const std::string& name, std::vector<Act> acts) {
+  SeenDetails OpenByDoubleClick(const std::string& name, std::vector<Act> acts) {
     // The first click of the two focuses the row.
     const int row = RowOf(name);
     ClickCell(row, 1);
-    DialogWatch watch(Window(*form), std::move(acts));
+    DetailsWatch watch(Window(*form), std::move(acts));
     const POINT at = CellPoint(row, 1);
     SendMessageA(List(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     Pump();
@@ -254,7 +254,7 @@ class DialogTest : public WindowTest {
   }
 
   // The main window is the user's again, and no other form window is left.
-  void ExpectBackToTheMainWindow(const SeenDialog& seen) {
+  void ExpectBackToTheMainWindow(const SeenDetails& seen) {
     EXPECT_NE(IsWindowEnabled(Window(*form)), FALSE);
     EXPECT_EQ(IsWindow(seen.Dialog), FALSE) << "the dialog's window goes with it";
   }
@@ -263,7 +263,7 @@ class DialogTest : public WindowTest {
 // ---- Opening -------------------------------------------------------------------
 
 TEST_F(DialogTest, DoubleClickOpensTheRowsDetailsModally) {
-  const SeenDialog seen = OpenByDoubleClick("notepad.exe", {Act::ClickOk});
+  const SeenDetails seen = OpenByDoubleClick("notepad.exe", {Act::ClickOk});
   ASSERT_NE(seen.Dialog, nullptr) << "no dialog came";
   EXPECT_EQ(seen.Caption, procinfo::kCaption);
   EXPECT_EQ(seen.Labels, LabelsOf("notepad.exe", "4242"));
@@ -277,9 +277,9 @@ TEST_F(DialogTest, DoubleClickOpensTheRowsDetailsModally) {
 
 TEST_F(DialogTest, MenuItemOpensTheFocusedRowsDetails) {
   menus.Answer = 1;  // the first item: the details
-  DialogWatch watch(Window(*form), {Act::ClickOk});
+  DetailsWatch watch(Window(*form), {Act::ClickOk});
   ClickCell(RowOf("regedit.exe"), 0, true);
-  const SeenDialog& seen = watch.Seen();
+  const SeenDetails& seen = watch.Seen();
   ASSERT_NE(seen.Dialog, nullptr) << "no dialog came";
   EXPECT_EQ(seen.Labels, LabelsOf("regedit.exe", "77"));
   EXPECT_FALSE(watch.LeftOpen());
@@ -288,7 +288,7 @@ TEST_F(DialogTest, MenuItemOpensTheFocusedRowsDetails) {
 
 // A fixed frame around a 425 x 237 client area, centred over the main window.
 TEST_F(DialogTest, FixedSizeAndCentredOverTheMainWindow) {
-  const SeenDialog seen = OpenByDoubleClick("notepad.exe", {Act::ClickOk});
+  const SeenDetails seen = OpenByDoubleClick("notepad.exe", {Act::ClickOk});
   ASSERT_NE(seen.Dialog, nullptr);
   EXPECT_EQ(seen.Client.right, 425);
   EXPECT_EQ(seen.Client.bottom, 237);
@@ -303,8 +303,8 @@ TEST_F(DialogTest, FixedSizeAndCentredOverTheMainWindow) {
 
 // Each opening makes a dialog of its own, with the texts of its row.
 TEST_F(DialogTest, EachOpeningIsAFreshDialog) {
-  const SeenDialog first = OpenByDoubleClick("notepad.exe", {Act::ClickOk});
-  const SeenDialog second = OpenByDoubleClick("regedit.exe", {Act::ClickOk});
+  const SeenDetails first = OpenByDoubleClick("notepad.exe", {Act::ClickOk});
+  const SeenDetails second = OpenByDoubleClick("regedit.exe", {Act::ClickOk});
   ASSERT_NE(second.Dialog, nullptr);
   EXPECT_NE(second.Dialog, first.Dialog);
   EXPECT_EQ(second.Labels, LabelsOf("regedit.exe", "77"));
@@ -322,7 +322,7 @@ struct CloseCase {
 class DialogCloseTest : public DialogTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(DialogCloseTest, ClosesAndGivesTheMainWindowBack) {
-  const SeenDialog seen = OpenByDoubleClick("notepad.exe", {GetParam().act});
+  const SeenDetails seen = OpenByDoubleClick("notepad.exe", {GetParam().act});
   ASSERT_NE(seen.Dialog, nullptr);
   ExpectBackToTheMainWindow(seen);
   EXPECT_TRUE(calls.empty()) << calls.front();
@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, DialogCloseTest,
 // ---- While it is open -----------------------------------------------------------
 
 TEST_F(DialogTest, LocateLinkSelectsTheFileAndTheDialogStays) {
-  const SeenDialog seen = OpenByDoubleClick("notepad.exe", {Act::ClickLocate, Act::Wait, Act::ClickOk});
+  const SeenDetails seen = OpenByDoubleClick("notepad.exe", {Act::ClickLocate, Act::Wait, Act::ClickOk});
   ASSERT_NE(seen.Dialog, nullptr);
   EXPECT_EQ(calls, Strings{"select C:\\windows\\notepad.exe"});
 }
@@ -347,7 +347,7 @@ TEST_F(DialogTest, TimerKeepsRefreshingBehindTheDialog) {
   form->CBAutoRefresh.SetChecked(true);
   form->Timer1.SetInterval(50);
   const int taken = snapshot.Taken;
-  const SeenDialog seen = OpenByDoubleClick("notepad.exe", {Act::Wait, Act::ClickOk});
+  const SeenDetails seen = OpenByDoubleClick("notepad.exe", {Act::Wait, Act::ClickOk});
   ASSERT_NE(seen.Dialog, nullptr);
   EXPECT_GT(snapshot.Taken, taken);
 }
