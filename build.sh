@@ -78,11 +78,18 @@ case "${1:-}" in
     ;;
   test)
     install_missing
+    times=()
     for preset in "${presets[@]}"; do
       echo "== $preset"
+      start=$SECONDS
       build "$preset"
+      built=$SECONDS
       ctest --preset "$preset" -j2
+      times+=("$(printf '%-13s build %4d s   test %4d s' "$preset" $((built - start)) $((SECONDS - built)))")
     done
+    echo "== time per preset"
+    printf '%s\n' "${times[@]}"
+    echo "in all: $SECONDS s"
     ;;
   *)
     sed -n '2,7p' "$0" >&2

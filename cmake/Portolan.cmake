@@ -26,11 +26,18 @@ function(portolan_executable target)
   endif()
 endfunction()
 
+# A program that only the tests run: its own sources compile without
+# optimisation, in about half the time; the libraries it links keep theirs.
+function(portolan_test_program target)
+  portolan_executable(${target} ${ARGN})
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
 # A GoogleTest program registered with CTest; under MinGW it runs in Wine,
 # inside the build tree's own prefix.
 function(portolan_test target)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  portolan_executable(${target} ${arg_SOURCES})
+  portolan_test_program(${target} ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE ${arg_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   add_test(NAME ${target} COMMAND ${target})
   set_tests_properties(${target} PROPERTIES LABELS "${arg_LABELS}" TIMEOUT 300)

@@ -296,12 +296,17 @@ TEST_F(WindowTest, HundredThousandRowsFillAndRefresh) {
   }
   Start(rows);
   ASSERT_EQ(ItemCount(), kRows);
-  // The row of entry 1, which the refresh keeps.
+  // The row of entry 1, which the refresh keeps: found through the list
+  // itself (native column 3 is the list's column 4), its cell read once
+  // through the ListView.
   const std::string chosenPort = "10001";
   int chosenRow = 0;
-  while (chosenRow < kRows && CellText(chosenRow, 3) != chosenPort) {
+  while (chosenRow < kRows &&
+         form->VTS.GetText(form->VTS.NodeAt(static_cast<std::size_t>(chosenRow)), 4) != chosenPort) {
     ++chosenRow;
   }
+  ASSERT_LT(chosenRow, kRows);
+  EXPECT_EQ(CellText(chosenRow, 3), chosenPort);
   SelectRow(chosenRow);
   const ui::TTreeListNode* chosen = form->VTS.SelectedNode();
   ASSERT_EQ(chosen, form->VTS.NodeAt(static_cast<std::size_t>(chosenRow)));
