@@ -74,7 +74,9 @@ TEST(ProcessEndingTest, AnIdGivenToAnotherProgramSinceIsNeitherReadNorSignalled)
     if (!NextProcessId(pid)) {
       GTEST_SKIP() << "the kernel lets this test choose no process ID";
     }
-    ChildProcess second({"/bin/cat"});
+    // A program that waits whatever its standard input is (cat would end at
+    // once on the closed input of a CI run).
+    ChildProcess second({"/usr/bin/tail", "-f", "/dev/null"});
     if (second.Pid() != pid) {
       continue;
     }
