@@ -38,16 +38,20 @@ install_missing() {
   fi
 }
 
+# build PRESET [TARGET...]: the whole tree, or only the targets named and
+# what they need.
 build() {
-  cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1"
+  local preset=$1
+  shift
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" ${1:+--target "$@"}
 }
 
 # The owner-table build's window in Wine on the user's display; with no
 # display, that build's snapshot table.
 run_wine() {
   install_missing
-  build win-owner
+  build win-owner Portolan portolan_help portolan-snapshot
   tree=$PWD/build/win-owner
   if [ -z "${DISPLAY:-}" ]; then
     echo "No display to show the window on; the snapshot table of the owner-table build instead:"
@@ -64,12 +68,12 @@ run_wine() {
 case "${1:-}" in
   run)
     install_missing
-    build linux
+    build linux portolan portolan_help
     exec build/linux/program/portolan
     ;;
   screenshot)
     install_missing
-    build linux
+    build linux portolan-screenshot
     QT_QPA_PLATFORM=offscreen build/linux/program/portolan-screenshot docs/screenshot-linux.png \
       --details docs/screenshot-linux-details.png
     ;;
