@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mainwindow/desktop.h"
+#include "desktop/seams.h"
 
 namespace portolan::linux {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "mainwindow/desktop.h"
+#include "desktop/seams.h"
 
 namespace portolan::linux {
 

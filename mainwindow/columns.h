@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/portolan_texts.h"
 #include "mainwindow/my_rec.h"
 #include "mainwindow/row_compare.h"
-#include "mainwindow/texts.h"
 #include "ui/tree_list.h"
 
 namespace portolan {

@@ -9,15 +9,15 @@
 #include <utility>
 #include <variant>
 
-#include "forms/form_portolan.h"
+#include "forms/portolan_desc.h"
+#include "forms/portolan_texts.h"
+#include "forms/proc_info_texts.h"
 #include "mainwindow/columns.h"
 #include "mainwindow/prefetch.h"
 #include "mainwindow/row_commands.h"
 #include "mainwindow/row_compare.h"
 #include "mainwindow/settings.h"
-#include "mainwindow/texts.h"
 #include "procinfo/form_proc_info.h"
-#include "procinfo/texts.h"
 #include "snapshot/process_identity.h"
 
 namespace portolan {

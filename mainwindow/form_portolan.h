@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "controls/image_list_ex.h"
-#include "mainwindow/desktop.h"
+#include "desktop/seams.h"
 #include "mainwindow/entry_finder.h"
 #include "mainwindow/my_rec.h"
 #include "mainwindow/program_set.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "mainwindow/texts.h"
+#include "forms/portolan_texts.h"
 
 namespace portolan {
 namespace {

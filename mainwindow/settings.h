@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "mainwindow/desktop.h"
+#include "desktop/seams.h"
 
 namespace portolan {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <variant>
 
-#include "forms/form_proc_info.h"
+#include "forms/proc_info_desc.h"
 
 namespace portolan {
 namespace {

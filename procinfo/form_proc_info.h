@@ -5,7 +5,7 @@
 // makes one for each showing, fills it with copies of the row's texts and
 // shows it modally; it is released once it has closed.
 
-#include "mainwindow/desktop.h"
+#include "desktop/seams.h"
 #include "ui/edit.h"
 #include "ui/form.h"
 #include "ui/glyph_button.h"

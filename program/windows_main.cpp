@@ -7,12 +7,12 @@
 #include <exception>
 #include <string>
 
+#include "forms/portolan_texts.h"
 #include "mainwindow/form_portolan.h"
-#include "mainwindow/texts.h"
-#include "win32/desktop.h"
 #include "win32/handles.h"
 #include "win32/peers/context.h"
 #include "win32/peers/form_peers.h"
+#include "win32/windows_desktop.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <string>
 
-#include "mainwindow/desktop.h"
+#include "desktop/seams.h"
 
 namespace portolan::qt {
 

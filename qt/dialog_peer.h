@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <memory>
 
-#include "qt/form_peer.h"
+#include "qt/form_peers.h"
 #include "qt/peer_context.h"
 #include "ui/form_window.h"
 

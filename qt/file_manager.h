@@ -12,7 +12,7 @@
 #include <QObject>
 #include <string>
 
-#include "mainwindow/desktop.h"
+#include "desktop/seams.h"
 
 namespace portolan::qt {
 

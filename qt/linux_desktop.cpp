@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "mainwindow/texts.h"
+#include "forms/portolan_texts.h"
 #include "qt/desktop_icons.h"
-#include "qt/pictures.h"
+#include "qt/picture_cache.h"
 
 namespace portolan::qt {
 

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "controls/system_icons.h"
+#include "desktop/seams.h"
 #include "linux/places.h"
 #include "linux/process_ending.h"
 #include "linux/settings_file.h"
-#include "mainwindow/desktop.h"
 #include "qt/desktop_services.h"
 #include "qt/dialog_peer.h"
 #include "qt/file_manager.h"

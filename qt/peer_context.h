@@ -7,7 +7,7 @@
 #include <QPoint>
 
 #include "qt/errors.h"
-#include "qt/pictures.h"
+#include "qt/picture_cache.h"
 
 namespace portolan::qt {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "mainwindow/desktop.h"
+#include "desktop/seams.h"
 
 namespace portolan::win32 {
 

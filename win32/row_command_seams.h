@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "mainwindow/desktop.h"
+#include "desktop/seams.h"
 
 namespace portolan::win32 {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "mainwindow/desktop.h"
+#include "desktop/seams.h"
 
 namespace portolan::win32 {
 

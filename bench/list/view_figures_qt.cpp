@@ -20,7 +20,7 @@
 #include "bench/list/view_figures.h"
 #include "mainwindow/form_portolan.h"
 #include "qt/desktop_icons.h"
-#include "qt/form_peer.h"
+#include "qt/form_peers.h"
 #include "qt/image_lists.h"
 
 namespace portolan::bench {

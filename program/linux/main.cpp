@@ -11,11 +11,11 @@
 #include <optional>
 #include <string>
 
+#include "forms/portolan_texts.h"
 #include "linux/single_instance.h"
 #include "mainwindow/form_portolan.h"
-#include "mainwindow/texts.h"
 #include "qt/errors.h"
-#include "qt/form_peer.h"
+#include "qt/form_peers.h"
 #include "qt/instance_channel.h"
 #include "qt/linux_desktop.h"
 #include "snapshot/process_identity.h"

@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/portolan_texts.h"
 #include "mainwindow/form_portolan.h"
-#include "mainwindow/texts.h"
 #include "qt/errors.h"
-#include "qt/form_peer.h"
+#include "qt/form_peers.h"
 #include "qt/linux_desktop.h"
 #include "snapshot/system_snapshot.h"
 

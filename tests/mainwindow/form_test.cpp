@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "forms/portolan_texts.h"
 #include "mainwindow/columns.h"
-#include "mainwindow/texts.h"
 #include "tests/mainwindow/list_fixture.h"
 #include "tests/param_name.h"
 #include "tests/ui/recording_peer.h"

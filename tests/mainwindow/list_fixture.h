@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "mainwindow/form_portolan.h"
-#include "tests/mainwindow/fake_desktop.h"
+#include "tests/desktop/fake_desktop.h"
 
 namespace portolan::testing {
 

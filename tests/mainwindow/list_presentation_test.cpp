@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/pictures.h"
+#include "forms/picture_names.h"
 #include "mainwindow/columns.h"
 #include "tests/mainwindow/list_fixture.h"
 #include "tests/param_name.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/texts.h"
+#include "forms/portolan_texts.h"
 #include "tests/mainwindow/list_fixture.h"
 
 namespace portolan::testing {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/mainwindow/fake_desktop.h"
+#include "tests/desktop/fake_desktop.h"
 #include "tests/param_name.h"
 #include "tests/ui/recording_peer.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/pictures.h"
-#include "mainwindow/texts.h"
+#include "forms/picture_names.h"
+#include "forms/portolan_texts.h"
 #include "tests/win32/dialog_watch.h"
 #include "win32/handles.h"
 

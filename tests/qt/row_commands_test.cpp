@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "forms/portolan_texts.h"
 #include "linux/process_ending.h"
-#include "mainwindow/texts.h"
 #include "qt/desktop_services.h"
 #include "qt/dialog_peer.h"
 #include "tests/linux/child_process.h"

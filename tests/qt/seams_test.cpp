@@ -14,14 +14,14 @@
 #include <string>
 
 #include "controls/image_list_ex.h"
-#include "forms/pictures.h"
+#include "forms/picture_names.h"
 #include "qt/desktop_icons.h"
 #include "qt/desktop_services.h"
 #include "qt/errors.h"
 #include "qt/image_lists.h"
 #include "qt/instance_channel.h"
 #include "qt/look.h"
-#include "qt/pictures.h"
+#include "qt/picture_cache.h"
 #include "tests/qt/desktop_fixture.h"
 #include "tests/qt/qt_printers.h"
 #include "tests/qt/url_recorder.h"

@@ -9,8 +9,8 @@
 #include <QScrollBar>
 #include <QToolTip>
 
+#include "forms/portolan_texts.h"
 #include "mainwindow/columns.h"
-#include "mainwindow/texts.h"
 #include "tests/param_name.h"
 #include "tests/qt/window_fixture.h"
 

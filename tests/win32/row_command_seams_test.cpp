@@ -18,7 +18,7 @@
 #include "mainwindow/form_portolan.h"
 #include "mainwindow/row_commands.h"
 #include "snapshot/process_identity.h"
-#include "tests/mainwindow/fake_desktop.h"
+#include "tests/desktop/fake_desktop.h"
 #include "tests/param_name.h"
 #include "win32/handles.h"
 #include "win32/row_command_seams.h"

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "forms/proc_info_texts.h"
 #include "procinfo/form_proc_info.h"
-#include "procinfo/texts.h"
 #include "tests/param_name.h"
 #include "tests/win32/peers/window_fixture.h"
 

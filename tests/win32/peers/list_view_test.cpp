@@ -11,8 +11,8 @@
 #include <array>
 #include <cstdint>
 
-#include "forms/pictures.h"
-#include "mainwindow/texts.h"
+#include "forms/picture_names.h"
+#include "forms/portolan_texts.h"
 #include "snapshot/system_snapshot.h"
 #include "tests/param_name.h"
 #include "tests/win32/peers/window_fixture.h"

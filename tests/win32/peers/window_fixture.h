@@ -20,7 +20,7 @@
 
 #include "mainwindow/columns.h"
 #include "mainwindow/form_portolan.h"
-#include "tests/mainwindow/fake_desktop.h"
+#include "tests/desktop/fake_desktop.h"
 #include "tests/mainwindow/list_fixture.h"
 #include "tests/win32/temp_folder.h"
 #include "win32/peers/context.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "forms/form_portolan.h"
-#include "mainwindow/texts.h"
+#include "forms/portolan_desc.h"
+#include "forms/portolan_texts.h"
 #include "tests/param_name.h"
 #include "tests/win32/peers/window_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "win32/desktop.h"
+#include "win32/windows_desktop.h"
 
 namespace portolan::win32 {
 

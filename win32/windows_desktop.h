@@ -11,7 +11,7 @@
 #include <string>
 
 #include "controls/system_icons.h"
-#include "mainwindow/desktop.h"
+#include "desktop/seams.h"
 #include "snapshot/system_snapshot.h"
 #include "win32/desktop_seams.h"
 #include "win32/peers/context.h"

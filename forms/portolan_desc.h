@@ -7,8 +7,8 @@
 #include <array>
 
 #include "forms/colors.h"
-#include "forms/pictures.h"
-#include "mainwindow/texts.h"
+#include "forms/picture_names.h"
+#include "forms/portolan_texts.h"
 #include "ui/control.h"
 #include "ui/form.h"
 #include "ui/menu.h"

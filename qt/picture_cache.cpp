@@ -1,9 +1,9 @@
-#include "qt/pictures.h"
+#include "qt/picture_cache.h"
 
 #include <array>
 #include <string_view>
 
-#include "forms/pictures.h"
+#include "forms/picture_names.h"
 #include "qt/look.h"
 
 namespace portolan::qt {

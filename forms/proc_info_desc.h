@@ -7,7 +7,7 @@
 #include <array>
 
 #include "forms/colors.h"
-#include "procinfo/texts.h"
+#include "forms/proc_info_texts.h"
 #include "ui/control.h"
 #include "ui/form.h"
 

@@ -1,4 +1,4 @@
-#include "qt/form_peer.h"
+#include "qt/form_peers.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

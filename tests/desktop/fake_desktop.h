@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "mainwindow/desktop.h"
+#include "desktop/seams.h"
 #include "tests/controls/fake_image_lists.h"
 #include "tests/mainwindow/fake_snapshot.h"
 

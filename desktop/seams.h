@@ -1,6 +1,6 @@
 #pragma once
-// What the main window asks of the desktop it runs on, each named for what
-// the window needs. Every platform layer implements them; tests use fakes.
+// What the windows ask of the desktop they run on, each named for what
+// a window needs. Every platform layer implements them; tests use fakes.
 // None of them reports an error but where a result says so.
 
 #include <cstdint>
