@@ -262,7 +262,7 @@ void TFormPortolan::CBAlwaysTopClick(ui::TComponent&) {
 void TFormPortolan::CBShowInfoClick(ui::TComponent&) {
   FShowInfo = CBShowInfo.Checked();
   const bool saved = SaveSetting(CBShowInfo.Tag());
-  const ui::TColumnOptions options = kFileColumnOptions | (CBShowInfo.Checked() ? ui::coVisible : 0U);
+  const ui::TColumnOptions options = kColumnOptions | (CBShowInfo.Checked() ? ui::coVisible : 0U);
   VTS.BeginUpdate();
   for (const Col column : kFileColumns) {
     VTS.Header().SetColumnOptions(ColumnIndex(column), options);

@@ -44,7 +44,7 @@ void TTreeHeader::SetColumnOptions(int column, TColumnOptions options) {
 }
 
 void TTreeHeader::SetColumnWidth(int column, int width) {
-  if (!ValidColumn(column)) {
+  if (!ValidColumn(column) || (columns_[static_cast<std::size_t>(column)].Options & coResizable) == 0) {
     return;
   }
   TColumn& changed = columns_[static_cast<std::size_t>(column)];
@@ -224,7 +224,10 @@ void TTreeListBase::AfterCellPaint(TCanvas& canvas, TTreeListNode* node, int col
 }
 
 void TTreeListBase::HeaderClick(int column) {
-  if (OnHeaderClick) {
+  const std::vector<TColumn>& columns = header_.Columns();
+  const bool allowed = column >= 0 && static_cast<std::size_t>(column) < columns.size() &&
+                       (columns[static_cast<std::size_t>(column)].Options & coAllowClick) != 0;
+  if (allowed && OnHeaderClick) {
     OnHeaderClick(header_, THeaderHitInfo{column});
   }
 }

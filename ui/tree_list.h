@@ -41,17 +41,12 @@ namespace portolan::ui {
 
 enum class TSortDirection { Ascending, Descending };
 
-// A column's options, a set of these bits.
+// A column's options, a set of these bits: a click on its header reaches
+// the header click handler, the user may drag its divider, it is shown.
 enum TColumnOption : std::uint32_t {
   coAllowClick = 1U << 0,
-  coDraggable = 1U << 1,
-  coEnabled = 1U << 2,
-  coParentBidiMode = 1U << 3,
-  coParentColor = 1U << 4,
-  coResizable = 1U << 5,
-  coShowDropMark = 1U << 6,
-  coVisible = 1U << 7,
-  coAllowFocus = 1U << 8,
+  coResizable = 1U << 1,
+  coVisible = 1U << 2,
 };
 using TColumnOptions = std::uint32_t;
 
@@ -62,7 +57,7 @@ struct TColumn {
   int MaxWidth = 10000;
   TAlignment Alignment = TAlignment::LeftJustify;
   TColumnOptions Options = 0;
-  TColor Color = clDefault;
+  TColor Color = clDefault;  // the cells' background; clDefault: the list's
 
   bool Visible() const { return (Options & coVisible) != 0; }
   bool operator==(const TColumn&) const = default;
@@ -102,7 +97,8 @@ class TTreeHeader {
   void SetColumns(std::vector<TColumn> columns);
   // Replaces a column's whole option set.
   void SetColumnOptions(int column, TColumnOptions options);
-  // The user dragged a divider: the width within the column's limits.
+  // The user dragged a divider: the width within the column's limits, on a
+  // resizable column; the width stays on any other.
   void SetColumnWidth(int column, int width);
 
  private:

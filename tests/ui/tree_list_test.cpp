@@ -228,7 +228,8 @@ TEST_F(TreeList, AnUpdateTellsThePeerOnceAtItsEndRowsBeforeSelection) {
 }
 
 TEST_F(TreeList, HeaderAndColumnChangesReachThePeer) {
-  tree.Header().SetColumns({TColumn{.Text = "a", .Width = 50}, TColumn{.Text = "b", .Width = 40, .MinWidth = 40, .MaxWidth = 40}});
+  tree.Header().SetColumns({TColumn{.Text = "a", .Width = 50, .Options = coResizable},
+                            TColumn{.Text = "b", .Width = 40, .MinWidth = 40, .MaxWidth = 40, .Options = coResizable}});
   testing::RecordingPeer peer(tree);
   tree.Header().SetColumnWidth(0, 5);       // below its least width
   tree.Header().SetColumnWidth(1, 90);      // fixed
@@ -239,6 +240,35 @@ TEST_F(TreeList, HeaderAndColumnChangesReachThePeer) {
   EXPECT_EQ(tree.Header().Columns()[0].Width, 10);
   EXPECT_EQ(tree.Header().Columns()[1].Width, 40);
   EXPECT_EQ(peer.Changes, (std::vector<TChange>{TChange::Columns, TChange::Columns, TChange::Header}));
+}
+
+// A click on a header reaches the handler only where the column allows
+// clicks; a divider moves only where the column is resizable.
+TEST_F(TreeList, HeaderClicksAndDividersOnlyWhereTheColumnAllowsThem) {
+  struct Case {
+    const char* name;
+    TColumnOptions options;
+    bool clicked;
+    int width;  // after a drag to 80
+  };
+  const Case cases[] = {
+      {"clickable and resizable", coAllowClick | coResizable | coVisible, true, 80},
+      {"clickable", coAllowClick | coVisible, true, 50},
+      {"resizable", coResizable | coVisible, false, 80},
+      {"neither", coVisible, false, 50},
+      {"hidden, both", coAllowClick | coResizable, true, 80},
+  };
+  for (const Case& c : cases) {
+    tree.Header().SetColumns({TColumn{.Width = 50, .Options = c.options}});
+    std::vector<int> clicked;
+    tree.OnHeaderClick = [&clicked](TTreeHeader&, const THeaderHitInfo& hit) { clicked.push_back(hit.Column); };
+    tree.HeaderClick(0);
+    tree.HeaderClick(1);  // no such column
+    tree.HeaderClick(-1);
+    tree.Header().SetColumnWidth(0, 80);
+    EXPECT_EQ(clicked, c.clicked ? std::vector<int>{0} : std::vector<int>{}) << c.name;
+    EXPECT_EQ(tree.Header().Columns()[0].Width, c.width) << c.name;
+  }
 }
 
 TEST_F(TreeList, RowsAreFoundByTheirPlace) {
