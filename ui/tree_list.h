@@ -214,10 +214,14 @@ class TTreeListBase : public TControl {
   void ContextPopup(TTreeListNode* node, int column, TPoint point);
   void DblClick();
   // Type-ahead: the first row from the focused one on (from the first when
-  // none is focused; wrapping round) whose text in `column` begins with
-  // `typed`, ASCII letters in either case; it is selected and focused. Null
-  // when no row's text begins so.
-  TTreeListNode* IncrementalSearch(std::string_view typed, int column);
+  // none is focused; wrapping round) whose text in the search column begins
+  // with `typed`, ASCII letters in either case; it is selected and focused.
+  // Null when no row's text begins so, or there is no search column.
+  TTreeListNode* IncrementalSearch(std::string_view typed);
+  // The column type-ahead looks in: the sort column where it is shown, as
+  // the rows stand in its order and the rows found lie together; else the
+  // first shown column; -1 where no column is shown.
+  int SearchColumn() const;
 
   // Answers below 0, 0 or above 0 in `result` (0 on entry) for node1
   // against node2 in `column`; it must be a strict weak ordering. Assign it

@@ -288,20 +288,57 @@ TEST_F(TreeList, TypingFindsTheNextRowWhoseTextBeginsSoAndWrapsRound) {
   tree.OnGetText = [this](TTreeListBase&, Node* node, int, TTextType, std::string& text) {
     text = tree.NodeData(*node).text;
   };
+  tree.Header().SetColumns(std::vector<TColumn>(4, TColumn{.Options = coVisible}));
   for (const char* text : {"Alpha", "beta", "Bravo", "charlie"}) {
     Add(text);
   }
   tree.Sort(kTextColumn, TSortDirection::Ascending);  // the last row written takes its place
-  Node* beta = tree.IncrementalSearch("B", kTextColumn);
+  Node* beta = tree.IncrementalSearch("B");
   ASSERT_NE(beta, nullptr);
   EXPECT_EQ(tree.NodeData(*beta).text, "Bravo");  // "Alpha" < "Bravo" < "beta" < "charlie"
   EXPECT_EQ(tree.FocusedNode(), beta);
   EXPECT_TRUE(tree.Selected(beta));
-  EXPECT_EQ(tree.IncrementalSearch("be", kTextColumn), tree.NodeAt(2));
-  EXPECT_EQ(tree.IncrementalSearch("al", kTextColumn), tree.NodeAt(0));  // from the focused row on, round
-  EXPECT_EQ(tree.IncrementalSearch("x", kTextColumn), nullptr);
+  EXPECT_EQ(tree.IncrementalSearch("be"), tree.NodeAt(2));
+  EXPECT_EQ(tree.IncrementalSearch("al"), tree.NodeAt(0));  // from the focused row on, round
+  EXPECT_EQ(tree.IncrementalSearch("x"), nullptr);
   EXPECT_EQ(tree.FocusedNode(), tree.NodeAt(0));
-  EXPECT_EQ(tree.IncrementalSearch("", kTextColumn), nullptr);
+  EXPECT_EQ(tree.IncrementalSearch(""), nullptr);
+}
+
+// Typing looks in the column the rows are sorted by, so that the rows it
+// finds lie together; where that column is hidden (or there is no sort),
+// in the first shown column; with no column shown, nowhere.
+TEST_F(TreeList, TypingLooksInTheShownSortColumnElseTheFirstShownColumn) {
+  struct Case {
+    const char* name;
+    std::vector<bool> shown;
+    int sortColumn;
+    int searched;
+  };
+  const Case cases[] = {
+      {"sorted and shown", {true, true, true, true}, kCoarseColumn, kCoarseColumn},
+      {"sorted, hidden", {false, true, false, true}, kCoarseColumn, 1},
+      {"no sort", {false, false, true, true}, -1, 2},
+      {"sort column past the last", {true, true, true, true}, 7, 0},
+      {"nothing shown", {false, false, false, false}, kTextColumn, -1},
+  };
+  tree.OnGetText = [this](TTreeListBase&, Node* node, int column, TTextType, std::string& text) {
+    text = std::to_string(column) + tree.NodeData(*node).text;
+  };
+  Add("x");
+  for (const Case& c : cases) {
+    std::vector<TColumn> columns;
+    for (const bool shown : c.shown) {
+      columns.push_back(TColumn{.Options = shown ? coVisible : 0U});
+    }
+    tree.Header().SetColumns(columns);
+    tree.Header().SetSortColumn(c.sortColumn);
+    EXPECT_EQ(tree.SearchColumn(), c.searched) << c.name;
+    for (int column = 0; column < 4; ++column) {
+      EXPECT_EQ(tree.IncrementalSearch(std::to_string(column) + "x") != nullptr, column == c.searched)
+          << c.name << ", column " << column;
+    }
+  }
 }
 
 TEST_F(TreeList, RightClickSelectsTheRowThenShowsTheMenuTheHandlerGives) {

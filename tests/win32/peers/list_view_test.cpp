@@ -224,6 +224,25 @@ TEST_F(WindowTest, TypingSearchesTheSortColumn) {
   EXPECT_EQ(CellText(NativeFocused(), 0), "charlie.exe") << "nothing found: the focus stays";
 }
 
+// Whichever column sorts the rows is the one typing looks in.
+TEST_F(WindowTest, TypingFollowsTheSortColumn) {
+  Start({Row("alpha.exe", "41"), Row("beta.exe", "32"), Row("bravo.exe", "23"), Row("charlie.exe", "14")});
+  form->VTS.Header().SetSortColumn(ColumnIndex(Col::LocalPort));
+  SetFocus(List());
+  const auto type = [&](char letter) {
+    Sleep(400);  // a search of its own
+    PostMessageA(List(), WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(letter)), 0);
+    Pump();
+  };
+  type('3');
+  EXPECT_EQ(CellText(NativeFocused(), 0), "beta.exe");
+  type('b');
+  EXPECT_EQ(CellText(NativeFocused(), 0), "beta.exe") << "no port begins with b";
+  form->VTS.Header().SetSortColumn(ColumnIndex(Col::Process));
+  type('c');
+  EXPECT_EQ(CellText(NativeFocused(), 0), "charlie.exe");
+}
+
 TEST_F(WindowTest, CutCellsTipTheirWholeText) {
   File_Rec longName = Row("a-program-whose-name-is-far-too-long-for-its-column.exe", "1");
   Start({longName, Row("b.exe", "2")});
