@@ -9,6 +9,7 @@
 
 #include "linux/handles.h"
 #include "linux/proc_files.h"
+#include "text/ascii_case.h"
 
 namespace portolan::linux {
 namespace {
@@ -24,13 +25,6 @@ std::string_view Trim(std::string_view text) {
     return {};
   }
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-char FoldedAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return FoldedAscii(x) == FoldedAscii(y); });
 }
 
 std::string_view Unquoted(std::string_view value) {
@@ -107,10 +101,10 @@ Found Find(std::string_view text, std::string_view section, std::string_view key
       if (found.section) {
         break;  // only the first section of the name counts
       }
-      inSection = SameName(line.name, section);
+      inSection = SameIgnoringAsciiCase(line.name, section);
       found.section = inSection;
       found.insertAt = line.next;
-    } else if (inSection && line.kind == LineKind::Key && SameName(line.name, key)) {
+    } else if (inSection && line.kind == LineKind::Key && SameIgnoringAsciiCase(line.name, key)) {
       found.key = line;
       break;
     } else if (inSection && line.kind != LineKind::Blank && line.kind != LineKind::Comment) {

@@ -28,10 +28,7 @@ std::vector<std::string> SplitList(const char* list) {
 
 }  // namespace
 
-std::string HomeDirectory() {
-  if (const char* home = std::getenv("HOME"); Absolute(home)) {
-    return home;
-  }
+std::string AccountHomeDirectory() {
   const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : std::size_t{16384});
   passwd entry{};
@@ -41,6 +38,13 @@ std::string HomeDirectory() {
     return {};
   }
   return found->pw_dir;
+}
+
+std::string HomeDirectory() {
+  if (const char* home = std::getenv("HOME"); Absolute(home)) {
+    return home;
+  }
+  return AccountHomeDirectory();
 }
 
 std::string UserDirectory(const char* variable, std::string_view underHome) {

@@ -12,8 +12,13 @@
 
 namespace portolan::linux {
 
-// The user's home folder: $HOME, or the one the password database names;
-// empty where neither is an absolute path.
+// The home folder the password database names for the effective user;
+// empty where it names none or no absolute path. What the program writes
+// for itself goes there: $HOME may name another user's folder.
+std::string AccountHomeDirectory();
+
+// The user's home folder: $HOME, or the account's; empty where neither is
+// an absolute path.
 std::string HomeDirectory();
 
 // A base directory of the user: the variable's value, or `underHome` in the

@@ -1,13 +1,10 @@
 #include "linux/system_sources.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <vector>
 
 #include "linux/endpoint_tables.h"
 #include "linux/package_versions.h"
+#include "linux/places.h"
 #include "linux/privilege_source.h"
 #include "linux/processes.h"
 
@@ -26,15 +23,8 @@ std::string linux::UserPackageIndexFile() {
   if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/') {
     return std::string(cache) + kIndex;
   }
-  const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : std::size_t{16384});
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
-      found->pw_dir == nullptr || found->pw_dir[0] != '/') {
-    return {};
-  }
-  return std::string(found->pw_dir) + "/.cache" + kIndex;
+  const std::string home = AccountHomeDirectory();
+  return home.empty() ? std::string() : home + "/.cache" + kIndex;
 }
 
 SnapshotSources MakeSystemSources() {

@@ -7,11 +7,7 @@ std::vector<ui::TColumn> StartColumns() {
   std::vector<ui::TColumn> columns;
   columns.reserve(kColumns.size());
   for (const ColumnInfo& info : kColumns) {
-    ui::TColumnOptions options = kColumnOptions;
-    options |= info.column == Col::ProcessId ? 0U : ui::coParentColor;
-    options |= info.column == Col::FilePath ? 0U : ui::coParentBidiMode;
-    options |= info.column == Col::Remark ? ui::coDraggable : 0U;
-    options |= info.shownAtStart ? ui::coVisible : 0U;
+    const ui::TColumnOptions options = kColumnOptions | (info.shownAtStart ? ui::coVisible : 0U);
     columns.push_back(ui::TColumn{.Text = info.header,
                                   .Width = info.width,
                                   .MinWidth = info.minWidth,

@@ -96,11 +96,10 @@ constexpr const ColumnInfo* FindColumn(int column) {
   return column >= 0 && column < kColumnCount ? &kColumns[static_cast<std::size_t>(column)] : nullptr;
 }
 
-// The options every column has, and those of the file detail columns, which
-// the show-info option shows and hides.
-inline constexpr ui::TColumnOptions kColumnOptions =
-    ui::coAllowClick | ui::coEnabled | ui::coResizable | ui::coShowDropMark | ui::coAllowFocus;
-inline constexpr ui::TColumnOptions kFileColumnOptions = kColumnOptions | ui::coParentColor;
+// The options every column has besides being shown: its header can be
+// clicked, its divider dragged. The file detail columns are those the
+// show-info option shows and hides.
+inline constexpr ui::TColumnOptions kColumnOptions = ui::coAllowClick | ui::coResizable;
 inline constexpr std::array kFileColumns = {Col::FilePath, Col::FileDescription, Col::Company};
 
 // The header's columns as the window starts.

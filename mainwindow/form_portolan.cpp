@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
-#include <variant>
 
 #include "forms/portolan_desc.h"
 #include "forms/portolan_texts.h"
@@ -19,6 +18,7 @@
 #include "mainwindow/settings.h"
 #include "procinfo/form_proc_info.h"
 #include "snapshot/process_identity.h"
+#include "ui/handler_table.h"
 
 namespace portolan {
 namespace {
@@ -29,7 +29,7 @@ constexpr std::string_view kIdleProcessId = "0";
 
 // The window's handlers by the names the form description gives them.
 using Notify = void (TFormPortolan::*)(ui::TComponent&);
-using Handler = std::variant<
+using NamedHandler = ui::NamedHandler<
     Notify, void (TFormPortolan::*)(ui::TComponent&, bool&),
     void (TFormPortolan::*)(ui::TComponent&, ui::TCloseAction&),
     void (TFormPortolan::*)(ui::TTreeListBase&, ui::TTreeListNode*, int, ui::TTextType, std::string&),
@@ -42,12 +42,7 @@ using Handler = std::variant<
     void (TFormPortolan::*)(ui::TTreeListBase&, int),
     void (TFormPortolan::*)(ui::TTreeListBase&, ui::TTreeListNode*)>;
 
-struct NamedHandler {
-  std::string_view name;
-  Handler handler;
-};
-
-const NamedHandler kHandlers[] = {
+constexpr NamedHandler kHandlers[] = {
     {"FormCreate", &TFormPortolan::FormCreate},
     {"FormCloseQuery", &TFormPortolan::FormCloseQuery},
     {"FormClose", &TFormPortolan::FormClose},
@@ -77,6 +72,39 @@ const NamedHandler kHandlers[] = {
     {"NPropertyClick", &TFormPortolan::NPropertyClick},
 };
 
+template <typename Event>
+constexpr bool HasHandler(std::string_view name) {
+  return ui::HasHandler<TFormPortolan, Event>(kHandlers, name);
+}
+
+// Every handler the description names is one of the window's, of the kind
+// of the event it is named for.
+constexpr bool EveryNamedHandlerExists() {
+  using Tree = ui::TTreeListBase;
+  const ui::TTreeDesc& tree = forms::kVTS;
+  bool found = HasHandler<decltype(ui::TForm::OnCreate)>(forms::kFormPortolan.onCreate) &&
+               HasHandler<decltype(ui::TForm::OnCloseQuery)>(forms::kFormPortolan.onCloseQuery) &&
+               HasHandler<decltype(ui::TForm::OnClose)>(forms::kFormPortolan.onClose) &&
+               HasHandler<decltype(Tree::OnCompareNodes)>(tree.onCompareNodes) &&
+               HasHandler<decltype(Tree::OnGetText)>(tree.onGetText) &&
+               HasHandler<decltype(Tree::OnGetImageIndex)>(tree.onGetImageIndex) &&
+               HasHandler<decltype(Tree::OnHeaderClick)>(tree.onHeaderClick) &&
+               HasHandler<decltype(Tree::OnAfterCellPaint)>(tree.onAfterCellPaint) &&
+               HasHandler<decltype(Tree::OnGetPopupMenu)>(tree.onGetPopupMenu) &&
+               HasHandler<decltype(Tree::OnColumnClick)>(tree.onColumnClick) &&
+               HasHandler<decltype(Tree::OnDblClick)>(tree.onDblClick) &&
+               HasHandler<decltype(Tree::OnFreeNode)>(tree.onFreeNode) &&
+               HasHandler<decltype(ui::TTimer::OnTimer)>(forms::kTimer1.onTimer);
+  for (const ui::TControlDesc& desc : forms::kFormPortolanControls) {
+    found = found && HasHandler<decltype(ui::TControl::OnClick)>(desc.onClick);
+  }
+  for (const ui::TMenuItemDesc& desc : forms::kPmTreeItems) {
+    found = found && HasHandler<decltype(ui::TMenuItem::OnClick)>(desc.onClick);
+  }
+  return found;
+}
+static_assert(EveryNamedHandlerExists(), "the window's description names a handler the window lacks");
+
 }  // namespace
 
 TFormPortolan::TFormPortolan(const Desktop& desktop, std::unique_ptr<EntryFinder> finder)
@@ -92,17 +120,7 @@ TFormPortolan::~TFormPortolan() { VTS.Clear(); }
 
 template <typename Result, typename... Args>
 void TFormPortolan::Bind(std::function<Result(Args...)>& event, std::string_view handler) {
-  if (handler.empty()) {
-    return;
-  }
-  using Member = Result (TFormPortolan::*)(Args...);
-  for (const NamedHandler& entry : kHandlers) {
-    if (const Member* member = std::get_if<Member>(&entry.handler); member != nullptr && entry.name == handler) {
-      event = [this, m = *member](Args... args) { return (this->*m)(std::forward<Args>(args)...); };
-      return;
-    }
-  }
-  throw std::logic_error("the main window has no handler " + std::string(handler) + " of that kind");
+  ui::BindHandler(*this, kHandlers, event, handler);
 }
 
 void TFormPortolan::LoadDescription() {
@@ -244,7 +262,7 @@ void TFormPortolan::CBAlwaysTopClick(ui::TComponent&) {
 void TFormPortolan::CBShowInfoClick(ui::TComponent&) {
   FShowInfo = CBShowInfo.Checked();
   const bool saved = SaveSetting(CBShowInfo.Tag());
-  const ui::TColumnOptions options = kFileColumnOptions | (CBShowInfo.Checked() ? ui::coVisible : 0U);
+  const ui::TColumnOptions options = kColumnOptions | (CBShowInfo.Checked() ? ui::coVisible : 0U);
   VTS.BeginUpdate();
   for (const Col column : kFileColumns) {
     VTS.Header().SetColumnOptions(ColumnIndex(column), options);

@@ -6,21 +6,6 @@
 #include "forms/portolan_texts.h"
 
 namespace portolan {
-namespace {
-
-char UpperAsciiChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
-
-}  // namespace
-
-std::string UpperAscii(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), UpperAsciiChar);
-  return text;
-}
-
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return UpperAsciiChar(x) == UpperAsciiChar(y); });
-}
 
 bool InSystemDirectory(std::string_view path, const std::vector<std::string>& upperDirectories) {
   const std::string upperPath = UpperAscii(std::string(path));

@@ -11,15 +11,9 @@
 #include <vector>
 
 #include "mainwindow/my_rec.h"
+#include "text/ascii_case.h"
 
 namespace portolan {
-
-// The text with every byte from a to z raised to A to Z, wherever it stands
-// (also as the second byte of a double-byte character); other bytes stay.
-std::string UpperAscii(std::string text);
-
-// Equal texts but for the case of ASCII letters.
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 // Whether one of the directories, already upper-cased, occurs anywhere in
 // the upper-cased path: at its start, inside it, or with more after it. An

@@ -1,6 +1,7 @@
 #include "mainwindow/row_compare.h"
 
 #include "mainwindow/columns.h"
+#include "text/ascii_case.h"
 
 #include <cstdint>
 #include <iterator>
@@ -13,8 +14,7 @@ int Folded(std::string_view text, std::size_t i) {
   if (i >= text.size()) {
     return 0;
   }
-  const auto byte = static_cast<unsigned char>(text[i]);
-  return byte >= 'a' && byte <= 'z' ? byte - ('a' - 'A') : byte;
+  return static_cast<unsigned char>(UpperAscii(text[i]));
 }
 
 int Sign(auto difference) { return (difference > 0) - (difference < 0); }

@@ -3,37 +3,40 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "forms/proc_info_desc.h"
+#include "ui/handler_table.h"
 
 namespace portolan {
 namespace {
 
 // The dialog's handlers by the names the form description gives them.
-using Notify = void (TFormProcInfo::*)(ui::TComponent&);
-using CloseHandler = void (TFormProcInfo::*)(ui::TComponent&, ui::TCloseAction&);
+using Notify = ui::HandlerOf<TFormProcInfo, ui::TNotifyEvent>;
+using CloseHandler = ui::HandlerOf<TFormProcInfo, decltype(ui::TForm::OnClose)>;
 
-struct NamedHandler {
-  std::string_view name;
-  std::variant<Notify, CloseHandler> handler;
-};
-
-const NamedHandler kHandlers[] = {
+constexpr ui::NamedHandler<Notify, CloseHandler> kHandlers[] = {
     {"LabLocateClick", &TFormProcInfo::LabLocateClick},
     {"BTNOKClick", &TFormProcInfo::BTNOKClick},
     {"FormClose", &TFormProcInfo::FormClose},
 };
 
-template <typename Member>
-Member FindHandler(std::string_view name) {
-  for (const NamedHandler& entry : kHandlers) {
-    if (const Member* member = std::get_if<Member>(&entry.handler); member != nullptr && entry.name == name) {
-      return *member;
-    }
-  }
-  throw std::logic_error("the details dialog has no handler " + std::string(name) + " of that kind");
+template <typename Event>
+constexpr bool HasHandler(std::string_view name) {
+  return ui::HasHandler<TFormProcInfo, Event>(kHandlers, name);
 }
+
+// Every handler the description names is one of the dialog's, of the kind
+// of the event it is named for.
+constexpr bool EveryNamedHandlerExists() {
+  bool found = HasHandler<decltype(ui::TForm::OnCreate)>(forms::kFormProcInfo.onCreate) &&
+               HasHandler<decltype(ui::TForm::OnCloseQuery)>(forms::kFormProcInfo.onCloseQuery) &&
+               HasHandler<decltype(ui::TForm::OnClose)>(forms::kFormProcInfo.onClose);
+  for (const ui::TControlDesc& desc : forms::kFormProcInfoControls) {
+    found = found && HasHandler<decltype(ui::TControl::OnClick)>(desc.onClick);
+  }
+  return found;
+}
+static_assert(EveryNamedHandlerExists(), "the dialog's description names a handler the dialog lacks");
 
 }  // namespace
 
@@ -44,10 +47,9 @@ TFormProcInfo::TFormProcInfo(ui::TComponent* owner, FileManager& files)
 
 void TFormProcInfo::LoadDescription() {
   LoadForm(forms::kFormProcInfo);
-  if (!forms::kFormProcInfo.onClose.empty()) {
-    OnClose = [this, m = FindHandler<CloseHandler>(forms::kFormProcInfo.onClose)](
-                  ui::TComponent& sender, ui::TCloseAction& action) { (this->*m)(sender, action); };
-  }
+  ui::BindHandler(*this, kHandlers, OnCreate, forms::kFormProcInfo.onCreate);
+  ui::BindHandler(*this, kHandlers, OnCloseQuery, forms::kFormProcInfo.onCloseQuery);
+  ui::BindHandler(*this, kHandlers, OnClose, forms::kFormProcInfo.onClose);
   for (const ui::TControlDesc& desc : forms::kFormProcInfoControls) {
     auto* control = dynamic_cast<ui::TControl*>(FindComponent(desc.name));
     auto* parent = desc.parent.empty() ? this : dynamic_cast<ui::TControl*>(FindComponent(desc.parent));
@@ -56,11 +58,7 @@ void TFormProcInfo::LoadDescription() {
     }
     control->SetParent(parent);
     control->Load(desc);
-    if (!desc.onClick.empty()) {
-      control->OnClick = [this, m = FindHandler<Notify>(desc.onClick)](ui::TComponent& sender) {
-        (this->*m)(sender);
-      };
-    }
+    ui::BindHandler(*this, kHandlers, control->OnClick, desc.onClick);
   }
 }
 

@@ -8,7 +8,8 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
-#include <utility>
+
+#include "ui/scoped_flag.h"
 
 namespace portolan::qt {
 namespace {
@@ -105,19 +106,6 @@ class TreeDelegate final : public QStyledItemDelegate {
   const TreeModel& model_;
   PeerContext& context_;
   QColor selection_;
-};
-
-// Sets the flag for as long as it lives, then puts back what it was.
-class Flagged {
- public:
-  explicit Flagged(bool& flag) : flag_(flag), was_(std::exchange(flag, true)) {}
-  Flagged(const Flagged&) = delete;
-  Flagged& operator=(const Flagged&) = delete;
-  ~Flagged() { flag_ = was_; }
-
- private:
-  bool& flag_;
-  bool was_;
 };
 
 // The scroll position, put back when it ends.
@@ -265,7 +253,7 @@ void TreeListPeer::ShowOwn(ui::TChange what) {
 }
 
 void TreeListPeer::Reload() {
-  const Flagged showing(showing_);
+  const ui::ScopedFlag showing(showing_);
   const KeptScroll scroll(*this);
   model_->Reload();
   ShowColumnWidths();
@@ -276,7 +264,7 @@ void TreeListPeer::Reload() {
 }
 
 void TreeListPeer::ShowColumnWidths() {
-  const Flagged showing(showing_);
+  const ui::ScopedFlag showing(showing_);
   QHeaderView* header = horizontalHeader();
   for (int section = 0; section < model_->columnCount(); ++section) {
     const ui::TColumn& column = tree_.Header().Columns()[static_cast<std::size_t>(model_->ColumnOf(section))];
@@ -296,7 +284,7 @@ void TreeListPeer::ShowSortIndicator() {
 }
 
 void TreeListPeer::ShowSelection() {
-  const Flagged showing(showing_);
+  const ui::ScopedFlag showing(showing_);
   const KeptScroll scroll(*this);
   QItemSelectionModel* selection = selectionModel();
   const QModelIndex selected = model_->IndexOf(tree_.SelectedNode(), 0);
@@ -313,7 +301,7 @@ void TreeListPeer::TakeSelection() {
   if (showing_) {
     return;
   }
-  const Flagged taking(taking_);
+  const ui::ScopedFlag taking(taking_);
   Guard(Errors(), [this] {
     const QModelIndexList rows = selectionModel()->selectedRows();
     if (!rows.isEmpty()) {
@@ -331,7 +319,7 @@ void TreeListPeer::TakeFocus(const QModelIndex& current) {
   if (showing_) {
     return;
   }
-  const Flagged taking(taking_);
+  const ui::ScopedFlag taking(taking_);
   Guard(Errors(), [&] { tree_.SetFocusedNode(model_->NodeOf(current)); });
 }
 
@@ -359,9 +347,7 @@ void TreeListPeer::keyboardSearch(const QString& search) {
     }
     lastTyped_.restart();
     typed_ += search;
-    const int column =
-        focusColumn_ >= 0 && model_->SectionOf(focusColumn_) >= 0 ? focusColumn_ : model_->ColumnOf(0);
-    if (tree_.IncrementalSearch(ToText(typed_), column) != nullptr) {
+    if (tree_.IncrementalSearch(ToText(typed_)) != nullptr) {
       scrollTo(currentIndex());
     }
   });

@@ -47,7 +47,8 @@ class EndpointTableSource {
  public:
   virtual ~EndpointTableSource() = default;
   virtual TcpRowLayout TcpLayout() const = 0;
-  // Null where the table could not be read: a table with no rows.
+  // Null where the table could not be read, which the snapshot reports as a
+  // failed table; a table with no rows is a block that holds none.
   virtual std::unique_ptr<TableBlock> ReadTcpTable() = 0;
   virtual std::unique_ptr<TableBlock> ReadUdpTable() = 0;
 };
@@ -158,7 +159,8 @@ struct SnapshotSources {
   std::unique_ptr<PrivilegeSource> Privilege;
 };
 
-// The operating system's sources; defined by the platform layer linked in.
+// The operating system's sources, every one of them made; defined by the
+// platform layer linked in.
 SnapshotSources MakeSystemSources();
 
 }  // namespace portolan

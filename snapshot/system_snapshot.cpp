@@ -8,6 +8,9 @@
 namespace portolan {
 namespace {
 
+// How often a table is asked for before it counts as failed.
+constexpr int kTableReadAttempts = 3;
+
 // What every record of one process gets from it.
 struct Owner {
   std::string PID;

@@ -6,9 +6,6 @@
 
 namespace portolan {
 
-// How often a table is asked for before it counts as failed.
-inline constexpr int kTableReadAttempts = 3;
-
 class SystemSnapshot final : public EndpointSnapshot {
  public:
   // The sources must outlive the snapshot.
@@ -16,8 +13,7 @@ class SystemSnapshot final : public EndpointSnapshot {
 
   // One process snapshot serves both tables. The TCP table is read, turned
   // into records and released before the UDP table is asked for. A table
-  // that cannot be read is asked for again, kTableReadAttempts times in
-  // all; then it gives no records and its ...Failed flag is set. Each
+  // that cannot be read is asked for again, three times in all; then it gives no records and its ...Failed flag is set. Each
   // process ID's name, image path and version strings are looked up once
   // and serve all its rows of both tables; nothing looked up is kept for the
   // next call. Without a process snapshot every ProcessName is empty.

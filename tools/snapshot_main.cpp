@@ -10,10 +10,6 @@
 
 int main() {
   portolan::SnapshotSources sources = portolan::MakeSystemSources();
-  if (!sources.Tables || !sources.Processes || !sources.Versions || !sources.Privilege) {
-    std::fputs("portolan-snapshot: this build has no endpoint backend yet\n", stderr);
-    return 1;
-  }
   portolan::EnableDebugPrivilege(*sources.Privilege);
   portolan::SystemSnapshot snapshot(sources);
   snapshot.GetTcpUdpTable();

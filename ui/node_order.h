@@ -1,6 +1,6 @@
 #pragma once
 // The order of a tree list's rows. The nodes stand in a row of blocks of at
-// most a hundred or so, so that a node is inserted at or removed from any
+// most 256 (kMaxBlock), so that a node is inserted at or removed from any
 // place, and its neighbours are found, without moving or touching all the
 // others. A node knows its block and where in the block it stood when last
 // looked at; a node moved by insertions and removals near it is found by

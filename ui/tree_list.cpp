@@ -4,18 +4,9 @@
 #include <array>
 #include <utility>
 
+#include "text/ascii_case.h"
+
 namespace portolan::ui {
-namespace {
-
-char FoldedAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
-
-bool BeginsWithFolded(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(),
-                    [](char a, char b) { return FoldedAscii(a) == FoldedAscii(b); });
-}
-
-}  // namespace
 
 void TTreeHeader::SetSortColumn(int column) {
   if (column != sortColumn_) {
@@ -44,7 +35,7 @@ void TTreeHeader::SetColumnOptions(int column, TColumnOptions options) {
 }
 
 void TTreeHeader::SetColumnWidth(int column, int width) {
-  if (!ValidColumn(column)) {
+  if (!ValidColumn(column) || (columns_[static_cast<std::size_t>(column)].Options & coResizable) == 0) {
     return;
   }
   TColumn& changed = columns_[static_cast<std::size_t>(column)];
@@ -224,7 +215,10 @@ void TTreeListBase::AfterCellPaint(TCanvas& canvas, TTreeListNode* node, int col
 }
 
 void TTreeListBase::HeaderClick(int column) {
-  if (OnHeaderClick) {
+  const std::vector<TColumn>& columns = header_.Columns();
+  const bool allowed = column >= 0 && static_cast<std::size_t>(column) < columns.size() &&
+                       (columns[static_cast<std::size_t>(column)].Options & coAllowClick) != 0;
+  if (allowed && OnHeaderClick) {
     OnHeaderClick(header_, THeaderHitInfo{column});
   }
 }
@@ -256,15 +250,27 @@ void TTreeListBase::DblClick() {
   }
 }
 
-TTreeListNode* TTreeListBase::IncrementalSearch(std::string_view typed, int column) {
+int TTreeListBase::SearchColumn() const {
+  const std::vector<TColumn>& columns = header_.Columns();
+  const int sorted = header_.SortColumn();
+  if (sorted >= 0 && static_cast<std::size_t>(sorted) < columns.size() &&
+      columns[static_cast<std::size_t>(sorted)].Visible()) {
+    return sorted;
+  }
+  const auto shown = std::find_if(columns.begin(), columns.end(), [](const TColumn& c) { return c.Visible(); });
+  return shown == columns.end() ? -1 : static_cast<int>(shown - columns.begin());
+}
+
+TTreeListNode* TTreeListBase::IncrementalSearch(std::string_view typed) {
   const std::size_t count = order_.Size();
-  if (typed.empty() || count == 0) {
+  const int column = SearchColumn();
+  if (typed.empty() || count == 0 || column < 0) {
     return nullptr;
   }
   const std::size_t start = focused_ == nullptr ? 0 : order_.IndexOf(*focused_);
   for (std::size_t step = 0; step < count; ++step) {
     TTreeListNode* node = order_.At((start + step) % count);
-    if (BeginsWithFolded(GetText(node, column), typed)) {
+    if (StartsIgnoringAsciiCase(GetText(node, column), typed)) {
       SetSelected(node, true);
       SetFocusedNode(node);
       return node;

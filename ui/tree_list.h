@@ -41,17 +41,12 @@ namespace portolan::ui {
 
 enum class TSortDirection { Ascending, Descending };
 
-// A column's options, a set of these bits.
+// A column's options, a set of these bits: a click on its header reaches
+// the header click handler, the user may drag its divider, it is shown.
 enum TColumnOption : std::uint32_t {
   coAllowClick = 1U << 0,
-  coDraggable = 1U << 1,
-  coEnabled = 1U << 2,
-  coParentBidiMode = 1U << 3,
-  coParentColor = 1U << 4,
-  coResizable = 1U << 5,
-  coShowDropMark = 1U << 6,
-  coVisible = 1U << 7,
-  coAllowFocus = 1U << 8,
+  coResizable = 1U << 1,
+  coVisible = 1U << 2,
 };
 using TColumnOptions = std::uint32_t;
 
@@ -62,7 +57,7 @@ struct TColumn {
   int MaxWidth = 10000;
   TAlignment Alignment = TAlignment::LeftJustify;
   TColumnOptions Options = 0;
-  TColor Color = clDefault;
+  TColor Color = clDefault;  // the cells' background; clDefault: the list's
 
   bool Visible() const { return (Options & coVisible) != 0; }
   bool operator==(const TColumn&) const = default;
@@ -102,7 +97,8 @@ class TTreeHeader {
   void SetColumns(std::vector<TColumn> columns);
   // Replaces a column's whole option set.
   void SetColumnOptions(int column, TColumnOptions options);
-  // The user dragged a divider: the width within the column's limits.
+  // The user dragged a divider: the width within the column's limits, on a
+  // resizable column; the width stays on any other.
   void SetColumnWidth(int column, int width);
 
  private:
@@ -218,10 +214,14 @@ class TTreeListBase : public TControl {
   void ContextPopup(TTreeListNode* node, int column, TPoint point);
   void DblClick();
   // Type-ahead: the first row from the focused one on (from the first when
-  // none is focused; wrapping round) whose text in `column` begins with
-  // `typed`, ASCII letters in either case; it is selected and focused. Null
-  // when no row's text begins so.
-  TTreeListNode* IncrementalSearch(std::string_view typed, int column);
+  // none is focused; wrapping round) whose text in the search column begins
+  // with `typed`, ASCII letters in either case; it is selected and focused.
+  // Null when no row's text begins so, or there is no search column.
+  TTreeListNode* IncrementalSearch(std::string_view typed);
+  // The column type-ahead looks in: the sort column where it is shown, as
+  // the rows stand in its order and the rows found lie together; else the
+  // first shown column; -1 where no column is shown.
+  int SearchColumn() const;
 
   // Answers below 0, 0 or above 0 in `result` (0 on entry) for node1
   // against node2 in `column`; it must be a strict weak ordering. Assign it

@@ -40,6 +40,4 @@ struct RowCommandSeams {
   WindowsFileManager files;
 };
 
-std::unique_ptr<RowCommandSeams> MakeRowCommandSeams();
-
 }  // namespace portolan::win32

@@ -4,23 +4,12 @@
 
 #include <vector>
 
+#include "text/ascii_case.h"
+
 namespace portolan::win32 {
 namespace {
 
 constexpr DWORD kFirstBuffer = 256;
-
-bool SameKey(std::string_view a, std::string_view b) {
-  const auto folded = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; };
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (folded(a[i]) != folded(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -50,7 +39,7 @@ std::optional<std::string> IniSettingsFile::ReadString(std::string_view section,
   for (std::size_t start = 0; start < keys.size();) {
     const std::size_t end = keys.find('\0', start);
     const std::string_view name(keys.data() + start, (end == std::string::npos ? keys.size() : end) - start);
-    if (SameKey(name, key)) {
+    if (SameIgnoringAsciiCase(name, key)) {
       return value;
     }
     start = end == std::string::npos ? keys.size() : end + 1;

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "linux/places.h"
 #include "linux/settings_file.h"
 #include "linux/single_instance.h"
+#include "linux/system_sources.h"
 #include "tests/linux/fixture_tree.h"
 #include "tests/scoped_environment.h"
 
@@ -64,6 +66,32 @@ TEST(PlacesTest, WithoutHomeVariableThePasswordDatabasesHome) {
   ASSERT_FALSE(home.empty());
   EXPECT_EQ(home.front(), '/');
   EXPECT_EQ(UserSettingsPath(), home + "/.config/portolan/Portolan.ini");
+}
+
+// What the program writes for itself (the package index) goes under the
+// account's own home: $HOME may name another user's folder.
+TEST(PlacesTest, ThePackageIndexFollowsTheCacheVariableOrTheAccountsHome) {
+  const std::string account = AccountHomeDirectory();
+  ASSERT_FALSE(account.empty());
+  ASSERT_EQ(account.front(), '/');
+  struct Case {
+    std::optional<std::string> home;
+    std::optional<std::string> cache;
+    std::string index;
+  };
+  const Case cases[] = {
+      {"/home/someone-else", std::nullopt, account + "/.cache/portolan/dpkg-index"},
+      {std::nullopt, std::nullopt, account + "/.cache/portolan/dpkg-index"},
+      {"/home/someone-else", "/cache", "/cache/portolan/dpkg-index"},
+      {"/home/someone-else", "relative", account + "/.cache/portolan/dpkg-index"},
+  };
+  for (const Case& c : cases) {
+    ScopedEnvironment environment;
+    environment.Set("HOME", c.home).Set("XDG_CACHE_HOME", c.cache);
+    EXPECT_EQ(UserPackageIndexFile(), c.index) << c.home.value_or("(no HOME)") << " " << c.cache.value_or("");
+    EXPECT_EQ(AccountHomeDirectory(), account);
+    EXPECT_EQ(HomeDirectory(), c.home.value_or(account));
+  }
 }
 
 TEST(SettingsFileTest, ReadsAndWritesKeysOfTheFileAtItsPath) {

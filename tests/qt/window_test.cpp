@@ -368,6 +368,54 @@ TEST_F(WindowTest, TypedLettersFindARowByItsStartWithinTheTimeout) {
   EXPECT_EQ(Cell(SelectedRow(), kProcessSection), "charlie");
 }
 
+// Typing looks in the column the rows are sorted by, not in the column of
+// the cell last clicked.
+TEST_F(WindowTest, TypedLettersLookInTheSortColumn) {
+  Start({Tcp("41", 5, "alpha"), Tcp("32", 5, "beta"), Tcp("23", 5, "bravo"), Tcp("14", 5, "charlie")});
+  ClickCell(0, kLocalPortSection);
+  QTest::keyClicks(&View(), "br");
+  EXPECT_EQ(Cell(SelectedRow(), kProcessSection), "bravo");
+  QTest::qWait(form.VTS.Look().IncrementalSearchTimeout + 100);
+  form.VTS.Header().SetSortColumn(ColumnIndex(Col::LocalPort));
+  QTest::keyClicks(&View(), "3");
+  EXPECT_EQ(Cell(SelectedRow(), kProcessSection), "beta");
+  QTest::qWait(form.VTS.Look().IncrementalSearchTimeout + 100);
+  QTest::keyClicks(&View(), "c");
+  EXPECT_EQ(Cell(SelectedRow(), kProcessSection), "beta") << "no port begins with c";
+}
+
+// A control of a kind the peers have no peer for is a fault of the program,
+// found as the window is made; it is not left out where the user would
+// never see it (nor its children).
+class TOddControl final : public ui::TControl {
+ public:
+  using TControl::TControl;
+};
+
+TEST(FormPeerTest, AControlOfAKindWithoutAPeerIsAFault) {
+  struct Case {
+    const char* name;
+    bool inPanel;
+  };
+  for (const Case c : {Case{"on the form", false}, Case{"in a panel", true}}) {
+    ui::TForm form(nullptr, "OddForm");
+    ui::TControl& panel = form.Create<ui::TPanel>("Panel");
+    panel.SetParent(&form);
+    form.Create<TOddControl>("OddOne").SetParent(c.inPanel ? &panel : &form);
+    qt::Pictures pictures;
+    RecordingErrors errors;
+    ScriptedMenus menus;
+    qt::PeerContext context{errors, menus, pictures};
+    try {
+      const qt::FormPeer window(form, context);
+      ADD_FAILURE() << c.name << ": peers made";
+    } catch (const std::logic_error& fault) {
+      EXPECT_EQ(std::string(fault.what()), "no Qt peer for the control OddOne") << c.name;
+    }
+    EXPECT_EQ(panel.Peer(), nullptr) << c.name << ": nothing is left attached";
+  }
+}
+
 // ---- Options -------------------------------------------------------------------
 
 class OptionTest;

@@ -81,7 +81,7 @@ TEST_P(SystemSnapshotTest, FailedTcpCallStillReadsUdp) {
   EXPECT_TRUE(snapshot.TcpTableFailed);
   EXPECT_EQ(snapshot.UdpTable.size(), 2U);
   EXPECT_FALSE(snapshot.UdpTableFailed);
-  EXPECT_EQ(system.Log.Count("read tcp"), kTableReadAttempts);
+  EXPECT_EQ(system.Log.Count("read tcp"), 3);
   EXPECT_EQ(system.Log.Count("read udp"), 1);
 }
 
@@ -107,20 +107,26 @@ TEST_P(SystemSnapshotTest, ATableWithNoRowsIsNoFailure) {
 }
 
 // A table the system refuses now and then (Wine's owner table while
-// connections come and go) is asked for again before it counts as failed;
-// the next snapshot starts afresh.
-TEST_P(SystemSnapshotTest, RefusedReadsAreTriedAgainAFewTimes) {
-  for (int failures = 0; failures <= kTableReadAttempts; ++failures) {
+// connections come and go) is asked for again, three times in all, before it
+// counts as failed; the next snapshot starts afresh.
+TEST_P(SystemSnapshotTest, RefusedReadsAreTriedThreeTimesInAll) {
+  struct Case {
+    int failures;  // refusals before the system gives the table
+    bool given;
+    int reads;
+  };
+  const Case cases[] = {{0, true, 1}, {1, true, 2}, {2, true, 3}, {3, false, 3}, {7, false, 3}};
+  for (const Case& c : cases) {
     system.Log.Events.clear();
-    system.Tables->TcpFailures = failures;
-    system.Tables->UdpFailures = failures;
+    system.Tables->TcpFailures = c.failures;
+    system.Tables->UdpFailures = c.failures;
     snapshot.GetTcpUdpTable();
-    const bool given = failures < kTableReadAttempts;
-    EXPECT_EQ(snapshot.TcpTableFailed, !given) << failures << " failures";
-    EXPECT_EQ(snapshot.UdpTableFailed, !given) << failures << " failures";
-    EXPECT_EQ(snapshot.TcpTable.size(), given ? 2U : 0U) << failures << " failures";
-    EXPECT_EQ(snapshot.UdpTable.size(), given ? 2U : 0U) << failures << " failures";
-    EXPECT_EQ(system.Log.Count("read tcp"), given ? failures + 1 : kTableReadAttempts);
+    EXPECT_EQ(snapshot.TcpTableFailed, !c.given) << c.failures << " failures";
+    EXPECT_EQ(snapshot.UdpTableFailed, !c.given) << c.failures << " failures";
+    EXPECT_EQ(snapshot.TcpTable.size(), c.given ? 2U : 0U) << c.failures << " failures";
+    EXPECT_EQ(snapshot.UdpTable.size(), c.given ? 2U : 0U) << c.failures << " failures";
+    EXPECT_EQ(system.Log.Count("read tcp"), c.reads) << c.failures << " failures";
+    EXPECT_EQ(system.Log.Count("read udp"), c.reads) << c.failures << " failures";
     system.Tables->TcpFailures = 0;
     system.Tables->UdpFailures = 0;
   }

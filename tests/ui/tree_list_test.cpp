@@ -228,7 +228,8 @@ TEST_F(TreeList, AnUpdateTellsThePeerOnceAtItsEndRowsBeforeSelection) {
 }
 
 TEST_F(TreeList, HeaderAndColumnChangesReachThePeer) {
-  tree.Header().SetColumns({TColumn{.Text = "a", .Width = 50}, TColumn{.Text = "b", .Width = 40, .MinWidth = 40, .MaxWidth = 40}});
+  tree.Header().SetColumns({TColumn{.Text = "a", .Width = 50, .Options = coResizable},
+                            TColumn{.Text = "b", .Width = 40, .MinWidth = 40, .MaxWidth = 40, .Options = coResizable}});
   testing::RecordingPeer peer(tree);
   tree.Header().SetColumnWidth(0, 5);       // below its least width
   tree.Header().SetColumnWidth(1, 90);      // fixed
@@ -239,6 +240,35 @@ TEST_F(TreeList, HeaderAndColumnChangesReachThePeer) {
   EXPECT_EQ(tree.Header().Columns()[0].Width, 10);
   EXPECT_EQ(tree.Header().Columns()[1].Width, 40);
   EXPECT_EQ(peer.Changes, (std::vector<TChange>{TChange::Columns, TChange::Columns, TChange::Header}));
+}
+
+// A click on a header reaches the handler only where the column allows
+// clicks; a divider moves only where the column is resizable.
+TEST_F(TreeList, HeaderClicksAndDividersOnlyWhereTheColumnAllowsThem) {
+  struct Case {
+    const char* name;
+    TColumnOptions options;
+    bool clicked;
+    int width;  // after a drag to 80
+  };
+  const Case cases[] = {
+      {"clickable and resizable", coAllowClick | coResizable | coVisible, true, 80},
+      {"clickable", coAllowClick | coVisible, true, 50},
+      {"resizable", coResizable | coVisible, false, 80},
+      {"neither", coVisible, false, 50},
+      {"hidden, both", coAllowClick | coResizable, true, 80},
+  };
+  for (const Case& c : cases) {
+    tree.Header().SetColumns({TColumn{.Width = 50, .Options = c.options}});
+    std::vector<int> clicked;
+    tree.OnHeaderClick = [&clicked](TTreeHeader&, const THeaderHitInfo& hit) { clicked.push_back(hit.Column); };
+    tree.HeaderClick(0);
+    tree.HeaderClick(1);  // no such column
+    tree.HeaderClick(-1);
+    tree.Header().SetColumnWidth(0, 80);
+    EXPECT_EQ(clicked, c.clicked ? std::vector<int>{0} : std::vector<int>{}) << c.name;
+    EXPECT_EQ(tree.Header().Columns()[0].Width, c.width) << c.name;
+  }
 }
 
 TEST_F(TreeList, RowsAreFoundByTheirPlace) {
@@ -258,20 +288,57 @@ TEST_F(TreeList, TypingFindsTheNextRowWhoseTextBeginsSoAndWrapsRound) {
   tree.OnGetText = [this](TTreeListBase&, Node* node, int, TTextType, std::string& text) {
     text = tree.NodeData(*node).text;
   };
+  tree.Header().SetColumns(std::vector<TColumn>(4, TColumn{.Options = coVisible}));
   for (const char* text : {"Alpha", "beta", "Bravo", "charlie"}) {
     Add(text);
   }
   tree.Sort(kTextColumn, TSortDirection::Ascending);  // the last row written takes its place
-  Node* beta = tree.IncrementalSearch("B", kTextColumn);
+  Node* beta = tree.IncrementalSearch("B");
   ASSERT_NE(beta, nullptr);
   EXPECT_EQ(tree.NodeData(*beta).text, "Bravo");  // "Alpha" < "Bravo" < "beta" < "charlie"
   EXPECT_EQ(tree.FocusedNode(), beta);
   EXPECT_TRUE(tree.Selected(beta));
-  EXPECT_EQ(tree.IncrementalSearch("be", kTextColumn), tree.NodeAt(2));
-  EXPECT_EQ(tree.IncrementalSearch("al", kTextColumn), tree.NodeAt(0));  // from the focused row on, round
-  EXPECT_EQ(tree.IncrementalSearch("x", kTextColumn), nullptr);
+  EXPECT_EQ(tree.IncrementalSearch("be"), tree.NodeAt(2));
+  EXPECT_EQ(tree.IncrementalSearch("al"), tree.NodeAt(0));  // from the focused row on, round
+  EXPECT_EQ(tree.IncrementalSearch("x"), nullptr);
   EXPECT_EQ(tree.FocusedNode(), tree.NodeAt(0));
-  EXPECT_EQ(tree.IncrementalSearch("", kTextColumn), nullptr);
+  EXPECT_EQ(tree.IncrementalSearch(""), nullptr);
+}
+
+// Typing looks in the column the rows are sorted by, so that the rows it
+// finds lie together; where that column is hidden (or there is no sort),
+// in the first shown column; with no column shown, nowhere.
+TEST_F(TreeList, TypingLooksInTheShownSortColumnElseTheFirstShownColumn) {
+  struct Case {
+    const char* name;
+    std::vector<bool> shown;
+    int sortColumn;
+    int searched;
+  };
+  const Case cases[] = {
+      {"sorted and shown", {true, true, true, true}, kCoarseColumn, kCoarseColumn},
+      {"sorted, hidden", {false, true, false, true}, kCoarseColumn, 1},
+      {"no sort", {false, false, true, true}, -1, 2},
+      {"sort column past the last", {true, true, true, true}, 7, 0},
+      {"nothing shown", {false, false, false, false}, kTextColumn, -1},
+  };
+  tree.OnGetText = [this](TTreeListBase&, Node* node, int column, TTextType, std::string& text) {
+    text = std::to_string(column) + tree.NodeData(*node).text;
+  };
+  Add("x");
+  for (const Case& c : cases) {
+    std::vector<TColumn> columns;
+    for (const bool shown : c.shown) {
+      columns.push_back(TColumn{.Options = shown ? coVisible : 0U});
+    }
+    tree.Header().SetColumns(columns);
+    tree.Header().SetSortColumn(c.sortColumn);
+    EXPECT_EQ(tree.SearchColumn(), c.searched) << c.name;
+    for (int column = 0; column < 4; ++column) {
+      EXPECT_EQ(tree.IncrementalSearch(std::to_string(column) + "x") != nullptr, column == c.searched)
+          << c.name << ", column " << column;
+    }
+  }
 }
 
 TEST_F(TreeList, RightClickSelectsTheRowThenShowsTheMenuTheHandlerGives) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
+#include <string>
 
 #include "ui/check_box.h"
 #include "ui/edit.h"
@@ -48,15 +50,20 @@ std::unique_ptr<ControlPeer> MakePeer(ui::TControl& control, PeerContext& contex
   if (auto* tree = dynamic_cast<ui::TTreeListBase*>(&control)) {
     return std::make_unique<ListViewPeer>(*tree, context, parent);
   }
-  return nullptr;
+  throw std::logic_error("no native peer for the control " + control.Name());
 }
 
 }  // namespace
 
 FormPeers::FormPeers(ui::TForm& form, PeerContext& context, HWND owner)
     : context_(context), form_(std::make_unique<FormPeer>(form, context, owner)) {
-  AddControls(form, form_->Handle());
-  AddComponents(form);
+  try {
+    AddControls(form, form_->Handle());
+    AddComponents(form);
+  } catch (...) {
+    TakeApart();
+    throw;
+  }
   ShowTabOrder();
 }
 
@@ -93,7 +100,9 @@ void FormPeers::ShowTabOrder() {
   }
 }
 
-FormPeers::~FormPeers() {
+FormPeers::~FormPeers() { TakeApart(); }
+
+void FormPeers::TakeApart() noexcept {
   menus_.clear();
   timers_.clear();
   while (!controls_.empty()) {
@@ -104,9 +113,6 @@ FormPeers::~FormPeers() {
 void FormPeers::AddControls(ui::TControl& parent, HWND parentWindow) {
   for (ui::TControl* control : parent.Controls()) {
     std::unique_ptr<ControlPeer> peer = MakePeer(*control, context_, parentWindow);
-    if (peer == nullptr) {
-      continue;
-    }
     const HWND window = peer->Handle();
     controls_.push_back(std::move(peer));
     AddControls(*control, window);

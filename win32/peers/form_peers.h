@@ -5,8 +5,10 @@
 // form was created (they read the whole state as they attach) and taken
 // apart children first. The Tab key walks the controls in their tab order,
 // and the first of them that can take the focus has it when the form is
-// first shown; a form without one starts in its first list. Also the
-// message loop, which runs until the form closes.
+// first shown; a form without one starts in its first list. A control of a
+// kind no peer is made for is a fault of the program (std::logic_error), as
+// the peers are made. Also the message loop, which runs until the form
+// closes.
 
 #include <memory>
 #include <vector>
@@ -47,6 +49,9 @@ class FormPeers {
   void AddControls(ui::TControl& parent, HWND parentWindow);
   void AddComponents(ui::TComponent& owner);
   void ShowTabOrder();
+  // The peers of the menus, the timers and the controls (children first);
+  // the form's window goes after them.
+  void TakeApart() noexcept;
 
   PeerContext& context_;
   std::unique_ptr<FormPeer> form_;

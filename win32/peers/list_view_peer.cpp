@@ -4,6 +4,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "ui/scoped_flag.h"
+
 namespace portolan::win32::peers {
 namespace {
 
@@ -11,19 +13,6 @@ constexpr int kTextPadding = 12;      // a cell's text margins, in design pixels
 constexpr int kImageGap = 4;          // between a cell's image and its text
 constexpr int kTipWidth = 600;        // the widest tip before it wraps
 constexpr BYTE kSelectionBlend = 64;  // of 255: the selection colour over the background
-
-// Holds a flag up for as long as it lives.
-class Raised {
- public:
-  explicit Raised(bool& flag) : flag_(flag), was_(std::exchange(flag, true)) {}
-  Raised(const Raised&) = delete;
-  Raised& operator=(const Raised&) = delete;
-  ~Raised() { flag_ = was_; }
-
- private:
-  bool& flag_;
-  bool was_;
-};
 
 int ColumnFormat(ui::TAlignment alignment) {
   switch (alignment) {
@@ -190,7 +179,7 @@ void ListViewPeer::ShowColumns() {
     }
   }
   const Dpi& dpi = Context().dpi;
-  const Raised building(building_);
+  const ui::ScopedFlag building(building_);
   if (wanted != shown_) {
     while (Send(LVM_DELETECOLUMN, 0) != FALSE) {
     }
@@ -238,7 +227,7 @@ void ListViewPeer::ShowSortArrow() {
 
 void ListViewPeer::ShowRows() {
   {
-    const Raised pushing(pushing_);
+    const ui::ScopedFlag pushing(pushing_);
     Send(LVM_SETITEMCOUNT, tree_.TotalCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
   }
   // The rows on screen may hold other records now: only they are painted again.
@@ -247,7 +236,7 @@ void ListViewPeer::ShowRows() {
 }
 
 void ListViewPeer::ShowSelection() {
-  const Raised pushing(pushing_);
+  const ui::ScopedFlag pushing(pushing_);
   const int selected = RowOf(tree_.SelectedNode());
   const int focused = RowOf(tree_.FocusedNode());
   LVITEMA state{};
@@ -283,7 +272,7 @@ void ListViewPeer::TakeFocus() {
 // ---- The control to the tree -------------------------------------------------
 
 void ListViewPeer::TakeSelection() {
-  const Raised taking(taking_);
+  const ui::ScopedFlag taking(taking_);
   const int selected = static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
   const int focused = static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
   if (selected >= 0) {
@@ -448,7 +437,7 @@ void ListViewPeer::Click(POINT point) {
     return;
   }
   {
-    const Raised taking(taking_);
+    const ui::ScopedFlag taking(taking_);
     tree_.SetSelected(node, true);
     tree_.SetFocusedNode(node);
   }
@@ -546,11 +535,6 @@ std::optional<LRESULT> ListViewPeer::OnSubclassMessage(UINT message, WPARAM wPar
   }
 }
 
-int ListViewPeer::SearchColumn() const {
-  const int sorted = tree_.Header().SortColumn();
-  return NativeColumn(sorted) >= 0 ? sorted : TreeColumn(0);
-}
-
 // Letters typed close together make one search; a pause longer than the
 // tree's timeout starts a new one. A character of two bytes comes as two.
 void ListViewPeer::TypeAhead(WPARAM character) {
@@ -563,7 +547,7 @@ void ListViewPeer::TypeAhead(WPARAM character) {
     typed_ += static_cast<char>((character >> 8) & 0xFF);
   }
   typed_ += static_cast<char>(character & 0xFF);
-  if (ui::TTreeListNode* found = tree_.IncrementalSearch(typed_, SearchColumn())) {
+  if (ui::TTreeListNode* found = tree_.IncrementalSearch(typed_)) {
     Send(LVM_ENSUREVISIBLE, static_cast<WPARAM>(RowOf(found)), FALSE);
   }
 }

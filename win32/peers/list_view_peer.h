@@ -10,7 +10,7 @@
 // goes back as the tree's own calls: a header click, a left click on a cell
 // (ColumnClick), a right click (ContextPopup), a double click, the selection
 // and focus moved by mouse or keys, a column's divider dragged, and typed
-// letters (IncrementalSearch in the sort column, a pause longer than the
+// letters (IncrementalSearch in the tree's search column, a pause longer than the
 // tree's timeout starting a new search). A cell whose column cuts its text
 // shows the whole text as a tip.
 
@@ -86,7 +86,6 @@ class ListViewPeer final : public ControlPeer {
   void AnswerTip(TipInfo& info);
 
   RECT CellRect(int row, int nativeColumn) const;
-  int SearchColumn() const;
 
   ui::TTreeListBase& tree_;
   std::vector<int> shown_;  // the tree column of each native column

@@ -442,6 +442,37 @@ TEST_F(WindowTest, ChosenCommandIsTheItemsClick) {
 namespace portolan::testing {
 namespace {
 
+// A control of a kind the peers have no peer for is a fault of the program,
+// found as the window is made; it is not left out where the user would
+// never see it (nor its children).
+class TOddControl final : public ui::TControl {
+ public:
+  using TControl::TControl;
+};
+
+TEST(FormPeersTest, AControlOfAKindWithoutAPeerIsAFault) {
+  struct Case {
+    const char* name;
+    bool inPanel;
+  };
+  for (const Case c : {Case{"on the form", false}, Case{"in a panel", true}}) {
+    ui::TForm form(nullptr, "OddForm");
+    ui::TControl& panel = form.Create<ui::TPanel>("Panel");
+    panel.SetParent(&form);
+    form.Create<TOddControl>("OddOne").SetParent(c.inPanel ? &panel : &form);
+    RecordingErrors errors;
+    RecordingMenus menus;
+    win32::peers::PeerContext context{errors, menus, win32::peers::Dpi(96)};
+    try {
+      const win32::peers::FormPeers peers(form, context);
+      ADD_FAILURE() << c.name << ": peers made";
+    } catch (const std::logic_error& fault) {
+      EXPECT_EQ(std::string(fault.what()), "no native peer for the control OddOne") << c.name;
+    }
+    EXPECT_EQ(panel.Peer(), nullptr) << c.name << ": nothing is left attached";
+  }
+}
+
 // ---- Glyph buttons, as they are painted ------------------------------------------
 
 // Whether the picture stands somewhere in the painting, every pixel that is
