@@ -610,7 +610,8 @@ void TFormPortolan::NEndProcClick(ui::TComponent&) {
   // The ID may belong to another program by now, the row's having ended: the
   // process is ended only while it runs the row's program. The handle keeps
   // the ID from being given again until it is closed.
-  const bool ended = SameIgnoringAsciiCase(process->ImagePath(), path) && process->Terminate();
+  const bool ended = SameImagePath(process->ImagePath(), path, desktop_.processes.ImagePathLetters()) &&
+                     process->Terminate();
   process.reset();
   if (!ended) {
     desktop_.messages.ShowMessage(FMsgCannotEnd);

@@ -22,6 +22,10 @@ bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
                     [](char x, char y) { return UpperAsciiChar(x) == UpperAsciiChar(y); });
 }
 
+bool SameImagePath(std::string_view image, std::string_view rowPath, PathLetters letters) {
+  return letters == PathLetters::Exact ? image == rowPath : SameIgnoringAsciiCase(image, rowPath);
+}
+
 bool InSystemDirectory(std::string_view path, const std::vector<std::string>& upperDirectories) {
   const std::string upperPath = UpperAscii(std::string(path));
   return std::any_of(upperDirectories.begin(), upperDirectories.end(), [&](const std::string& directory) {

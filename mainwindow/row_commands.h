@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mainwindow/desktop.h"
 #include "mainwindow/my_rec.h"
 
 namespace portolan {
@@ -20,6 +21,10 @@ std::string UpperAscii(std::string text);
 
 // Equal texts but for the case of ASCII letters.
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// Whether a process's image is the row's program: equal paths, byte for
+// byte where the file system tells letter cases apart.
+bool SameImagePath(std::string_view image, std::string_view rowPath, PathLetters letters);
 
 // Whether one of the directories, already upper-cased, occurs anywhere in
 // the upper-cased path: at its start, inside it, or with more after it. An

@@ -13,6 +13,8 @@
 #include <fstream>
 
 #include "linux/handles.h"
+#include "mainwindow/row_commands.h"
+#include "tests/linux/fixture_tree.h"
 #include "tests/linux/child_process.h"
 
 namespace portolan::linux {
@@ -51,6 +53,24 @@ TEST(ProcessEndingTest, AProcessThatEndsAfterItsOpeningHasNoImageAndIsNotEnded) 
   child.KillAndWait();
   EXPECT_EQ(process->ImagePath(), "");
   EXPECT_FALSE(process->Terminate());
+}
+
+// Linux tells apart file names that differ in letter case: a process running
+// /…/sleeper is not the program of a row that names /…/Sleeper, though both
+// exist, and the one of the row is.
+TEST(ProcessEndingTest, TwoProgramsWhoseNamesDifferInLetterCaseAreTwoPrograms) {
+  const testing::FixtureTree tree;
+  for (const char* name : {"Sleeper", "sleeper"}) {
+    std::filesystem::copy_file("/bin/sleep", tree.Path(name));
+  }
+  ChildProcess child({tree.Path("sleeper"), "60"});
+  LinuxProcesses processes;
+  const std::unique_ptr<RunningProcess> process = processes.OpenToEnd(static_cast<std::uint32_t>(child.Pid()));
+  ASSERT_NE(process, nullptr);
+  const std::string image = process->ImagePath();
+  ASSERT_EQ(image, child.Image());
+  EXPECT_FALSE(SameImagePath(image, tree.Path("Sleeper"), processes.ImagePathLetters()));
+  EXPECT_TRUE(SameImagePath(image, child.Image(), processes.ImagePathLetters()));
 }
 
 // Makes the kernel give the next new process this ID, where it lets the test

@@ -114,6 +114,7 @@ struct EndCase {
   std::deque<bool> answers{};
   std::string pid = "100";  // the row's
   bool refusesEnd = false;
+  PathLetters letters = PathLetters::IgnoreAsciiCase;  // of the system's file names
 };
 
 const Strings kEnded = {"open 100", "image", "terminate", "close", "snapshot"};
@@ -183,6 +184,19 @@ const EndCase kEndCases[] = {
      .image = "c:\\APPS\\App.EXE",
      .calls = kEnded,
      .ended = true},
+    // Linux tells /opt/app/Sleeper and /opt/app/sleeper apart: an ID reused
+    // by the one is not ended for a row of the other.
+    {.name = "ExactLettersOtherCaseIsAnotherProgram",
+     .path = "/opt/app/Sleeper",
+     .image = "/opt/app/sleeper",
+     .calls = kRefusedAndRefreshed,
+     .letters = PathLetters::Exact},
+    {.name = "ExactLettersSameBytesEnded",
+     .path = "/opt/app/Sleeper",
+     .image = "/opt/app/Sleeper",
+     .calls = kEnded,
+     .ended = true,
+     .letters = PathLetters::Exact},
     {.name = "TerminationRefused",
      .path = kApp,
      .image = kApp,
@@ -197,6 +211,7 @@ TEST_P(EndProcessTest, AsksOpensChecksEndsAndRefreshes) {
   if (c.image) {
     desktop.processes.Running[100] = {*c.image, c.refusesEnd};
   }
+  desktop.processes.Letters = c.letters;
   desktop.messages.Answers = c.answers;
   Start(Program(c.path, c.pid));
   const int taken = snapshot.Taken;
