@@ -47,12 +47,14 @@ std::optional<std::string> ReadIniValue(const std::string& path, std::string_vie
                                         std::string_view key);
 
 // Writes a key into the file, which comes into being with its directories
-// if it is missing. The file is replaced whole or not at all: the new text
-// goes into a new file beside it, which then takes its place (keeping the
-// file's permissions); a symbolic link in the file's place stays and its
-// target is written. False where the file cannot be written, where it
-// exists but cannot be read or is too large (so that nothing in it is
-// lost), and where IniWithValue refuses the key.
+// if it is missing. The file is replaced whole or not at all, by the rules
+// of linux/owned_files.h (keeping the file's permissions): a symbolic link
+// of the user's own in the file's place stays and its target is written;
+// nothing is written through another user's file, link or directory. False
+// where the file cannot be written or is read-only (its mode says so, also
+// to root), where it exists but cannot be read or is too large, or would
+// grow too large with the key (so that nothing in it is lost), and where
+// IniWithValue refuses the key.
 bool WriteIniValue(const std::string& path, std::string_view section, std::string_view key,
                    std::string_view value);
 

@@ -284,18 +284,28 @@ TEST_F(IniFileTest, AFifoInTheFilesPlaceIsNotWaitedOn) {
   EXPECT_FALSE(fifo.Done()) << "a reader waited for a writer";
 }
 
-TEST_F(IniFileTest, AReadOnlyFileOrDirectoryKeepsItsSettings) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "root writes whatever the permissions say";
+// A read-only file refuses a profile write on Windows, whoever writes: its
+// mode is its owner's word, for root too.
+TEST_F(IniFileTest, AReadOnlyFileKeepsItsSettingsAlsoForRoot) {
+  for (const mode_t mode : {0444U, 0400U, 0044U}) {
+    tree.Write("locked/Portolan.ini", "[Set]\nShowLocal=1\n");
+    ASSERT_EQ(::chmod(tree.Path("locked/Portolan.ini").c_str(), mode), 0);
+    EXPECT_FALSE(WriteIniValue(tree.Path("locked/Portolan.ini"), "Set", "ShowLocal", "0")) << mode;
+    EXPECT_EQ(Read(tree.Path("locked/Portolan.ini")), "[Set]\nShowLocal=1\n") << mode;
+    EXPECT_EQ(Mode(tree.Path("locked/Portolan.ini")), mode);
+    EXPECT_EQ(Names(tree.Path("locked")), std::vector<std::string>{"Portolan.ini"});
+    tree.Remove("locked");
   }
-  tree.Write("locked/Portolan.ini", "[Set]\nShowLocal=1\n");
+}
+
+TEST_F(IniFileTest, AReadOnlyDirectoryKeepsItsSettings) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "root writes into any directory";
+  }
   tree.Write("sealed/Portolan.ini", "[Set]\nShowLocal=1\n");
-  ASSERT_EQ(::chmod(tree.Path("locked/Portolan.ini").c_str(), 0444), 0);
   ASSERT_EQ(::chmod(tree.Path("sealed").c_str(), 0555), 0);
-  EXPECT_FALSE(WriteIniValue(tree.Path("locked/Portolan.ini"), "Set", "ShowLocal", "0"));
   EXPECT_FALSE(WriteIniValue(tree.Path("sealed/Portolan.ini"), "Set", "ShowLocal", "0"));
   EXPECT_FALSE(WriteIniValue(tree.Path("sealed/New.ini"), "Set", "ShowLocal", "0"));
-  EXPECT_EQ(Read(tree.Path("locked/Portolan.ini")), "[Set]\nShowLocal=1\n");
   EXPECT_EQ(Read(tree.Path("sealed/Portolan.ini")), "[Set]\nShowLocal=1\n");
   ::chmod(tree.Path("sealed").c_str(), 0755);
 }
