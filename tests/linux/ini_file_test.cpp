@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -239,6 +240,57 @@ TEST_F(IniFileTest, AFileTooLargeForSettingsIsNeitherReadNorTouched) {
   EXPECT_EQ(ReadIniValue(path, "Set", "ShowLocal"), std::nullopt);
   EXPECT_FALSE(WriteIniValue(path, "Set", "ShowLocal", "1"));
   EXPECT_EQ(std::filesystem::file_size(path), kLargestIniFile + 1);
+}
+
+// One key more would take the file past the size limit, after which every key
+// would read as missing: that write is refused and the file stays readable.
+TEST_F(IniFileTest, AWriteThatWouldGrowTheFilePastTheLimitIsRefused) {
+  const std::string head = "[Set]\nShowLocal=1\nNote=";
+  const std::string text = head + std::string(kLargestIniFile - head.size() - 4, 'x') + "\n";
+  tree.Write("Portolan.ini", text);
+  const std::string path = tree.Path("Portolan.ini");
+  ASSERT_EQ(ReadIniValue(path, "Set", "ShowLocal"), "1");
+
+  EXPECT_FALSE(WriteIniValue(path, "Set", "AutoRefresh", "1"));
+  EXPECT_EQ(ReadIniValue(path, "Set", "ShowLocal"), "1");
+  EXPECT_EQ(std::filesystem::file_size(path), text.size());
+  // A change that keeps within the limit is still written.
+  EXPECT_TRUE(WriteIniValue(path, "Set", "ShowLocal", "0"));
+  EXPECT_EQ(ReadIniValue(path, "Set", "ShowLocal"), "0");
+}
+
+// Writers in several processes, each setting keys of its own: every key
+// written is there at the end, none lost to another writer's read of the
+// file before it.
+TEST_F(IniFileTest, WritersInSeveralProcessesLoseNoKey) {
+  constexpr int kWriters = 4;
+  constexpr int kKeysEach = 25;
+  const std::string path = tree.Path("Portolan.ini");
+  std::vector<pid_t> writers;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      bool all = true;
+      for (int key = 0; key < kKeysEach; ++key) {
+        all = WriteIniValue(path, "Set", "W" + std::to_string(writer) + "K" + std::to_string(key), "1") && all;
+      }
+      ::_exit(all ? 0 : 1);
+    }
+    writers.push_back(pid);
+  }
+  for (const pid_t pid : writers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed";
+  }
+  const std::string text = ReadFile(path).value_or("");
+  for (int writer = 0; writer < kWriters; ++writer) {
+    for (int key = 0; key < kKeysEach; ++key) {
+      const std::string name = "W" + std::to_string(writer) + "K" + std::to_string(key);
+      EXPECT_EQ(IniValue(text, "Set", name), "1") << name << " lost";
+    }
+  }
 }
 
 struct UnwritableCase {
