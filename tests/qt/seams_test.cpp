@@ -2,7 +2,12 @@
 // icons, pictures, colours and fonts, the shell, message boxes, the error
 // reporter, and the channel between two starts.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QLocalSocket>
@@ -10,8 +15,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <future>
 #include <string>
+#include <vector>
 
 #include "controls/image_list_ex.h"
 #include "forms/pictures.h"
@@ -19,6 +28,8 @@
 #include "qt/desktop_services.h"
 #include "qt/errors.h"
 #include "qt/image_lists.h"
+#include "linux/handles.h"
+#include "linux/instance_socket.h"
 #include "qt/instance_channel.h"
 #include "qt/look.h"
 #include "qt/pictures.h"
@@ -295,6 +306,74 @@ TEST(InstanceChannelTest, ASecondStartReachesTheFirst) {
   QTest::qWait(50);
   EXPECT_EQ(activated, 1);
   EXPECT_FALSE(qt::RequestActivation(files.Path("nobody.socket"), 200));
+}
+
+// A raw client of the socket, as a hostile program of the user's makes them.
+linux::UniqueFd ConnectRaw(const std::string& path) {
+  linux::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.data(), path.size());
+  EXPECT_EQ(::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  return fd;
+}
+
+// Whether the server hung up on the client.
+bool HungUp(const linux::UniqueFd& client) {
+  char byte = 0;
+  return ::recv(client.Get(), &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+TEST(InstanceChannelTest, IdleClientsAreFewAndDroppedAndKeepNoRequestOut) {
+  linux::testing::FixtureTree files;
+  const std::string socket = files.Path("portolan.socket");
+  int activated = 0;
+  qt::InstanceServer server(socket, [&] { ++activated; });
+  ASSERT_TRUE(server.Listening());
+  std::vector<linux::UniqueFd> idle;
+  for (int i = 0; i < 50; ++i) {
+    idle.push_back(ConnectRaw(socket));
+    QCoreApplication::processEvents();  // the queue holds a few: a connect waits while it is full
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return HungUp(idle[45]); }, 5000)) << "the first clients make room";
+  EXPECT_EQ(server.Clients(), linux::kMostInstanceClients);
+
+  std::future<bool> asked = std::async(std::launch::async, [&] { return qt::RequestActivation(socket); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return activated == 1; }, 5000));
+  EXPECT_TRUE(asked.get());
+  // The rest run out of time.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.Clients() == 0; },
+                              static_cast<int>(linux::kInstanceClientTime.count()) + 3000));
+  EXPECT_TRUE(HungUp(idle.back()));
+}
+
+// With no descriptor left for a client the server rests and takes it then:
+// it neither closes nor removes its socket.
+TEST(InstanceChannelTest, ARequestWhileDescriptorsRunOutIsServedOnceOneIsFree) {
+  linux::testing::FixtureTree files;
+  const std::string socket = files.Path("portolan.socket");
+  int activated = 0;
+  qt::InstanceServer server(socket, [&] { ++activated; });
+  ASSERT_TRUE(server.Listening());
+  const linux::UniqueFd client = ConnectRaw(socket);
+  ASSERT_EQ(::send(client.Get(), "activate\n", 9, 0), 9);
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  const rlimit few{std::min<rlim_t>(limit.rlim_cur, 256), limit.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+  {
+    std::vector<linux::UniqueFd> taken;
+    while (taken.empty() || taken.back()) {
+      taken.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(activated, 0);
+  }
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+  EXPECT_TRUE(server.Listening());
+  EXPECT_TRUE(std::filesystem::exists(socket));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return activated == 1; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return HungUp(client); }, 2000));
 }
 
 }  // namespace
