@@ -16,6 +16,19 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kBlanks = " \t";
+// A line ends with CR LF, LF or CR alone, as the profile functions read it.
+constexpr std::string_view kLineBreaks = "\r\n";
+
+// The line break that starts at `at`: CR LF, LF or CR; empty at the end.
+std::string_view LineBreakAt(std::string_view text, std::size_t at) {
+  if (at >= text.size()) {
+    return {};
+  }
+  if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+    return text.substr(at, 2);
+  }
+  return text.substr(at, 1);
+}
 
 std::string_view Trim(std::string_view text) {
   const std::size_t first = text.find_first_not_of(kBlanks);
@@ -42,7 +55,7 @@ std::string_view Unquoted(std::string_view value) {
 enum class LineKind { Blank, Comment, Section, Key, Other };
 
 // One line of the text: its content from `begin` to `end` (without the line
-// break and a CR before it) and where the next line begins.
+// break) and where the next line begins.
 struct Line {
   std::size_t begin = 0;
   std::size_t end = 0;
@@ -56,12 +69,8 @@ struct Line {
 Line Classify(std::string_view text, std::size_t begin) {
   Line line;
   line.begin = begin;
-  const std::size_t lineFeed = text.find('\n', begin);
-  line.next = lineFeed == std::string_view::npos ? text.size() : lineFeed + 1;
-  line.end = lineFeed == std::string_view::npos ? text.size() : lineFeed;
-  if (line.end > begin && text[line.end - 1] == '\r') {
-    --line.end;
-  }
+  line.end = std::min(text.find_first_of(kLineBreaks, begin), text.size());
+  line.next = line.end + LineBreakAt(text, line.end).size();
   std::string_view content = text.substr(begin, line.end - begin);
   if (begin == 0 && content.starts_with(kByteOrderMark)) {
     content.remove_prefix(kByteOrderMark.size());
@@ -131,23 +140,22 @@ bool SameDirectory(const OwnedDirectory& a, const OwnedDirectory& b) {
          first.st_ino == second.st_ino;
 }
 
-bool EndsWithLineBreak(std::string_view text) { return !text.empty() && text.back() == '\n'; }
+bool EndsWithLineBreak(std::string_view text) { return !text.empty() && (text.back() == '\n' || text.back() == '\r'); }
 
 // Whether the last line of a text that ends with a line break holds nothing.
 bool LastLineBlank(std::string_view text) {
   std::string_view body = text.substr(0, text.size() - 1);
-  const std::size_t lineFeed = body.rfind('\n');
-  body = lineFeed == std::string_view::npos ? body : body.substr(lineFeed + 1);
-  if (!body.empty() && body.back() == '\r') {
+  if (text.ends_with("\r\n")) {
     body.remove_suffix(1);
   }
-  return Trim(body).empty();
+  const std::size_t lastBreak = body.find_last_of(kLineBreaks);
+  return Trim(lastBreak == std::string_view::npos ? body : body.substr(lastBreak + 1)).empty();
 }
 
-// The line break the text uses: that of its first line.
+// The line break the text uses: that of its first line (LF in a text of one line).
 std::string_view LineBreakOf(std::string_view text) {
-  const std::size_t lineFeed = text.find('\n');
-  return lineFeed != std::string_view::npos && lineFeed > 0 && text[lineFeed - 1] == '\r' ? "\r\n" : "\n";
+  const std::string_view first = LineBreakAt(text, text.find_first_of(kLineBreaks));
+  return first.empty() ? "\n" : first;
 }
 
 }  // namespace

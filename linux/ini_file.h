@@ -12,8 +12,9 @@
 // - Lines starting with ";" or "#" are comments; they and every other line
 //   that is no key, lines before the first section included, are kept as
 //   they are when a key is written.
-// - LF and CR LF lines are both read; a key written into a file keeps the
-//   file's line ends (LF for a new file). A UTF-8 byte order mark is kept.
+// - A line ends with CR LF, LF or a CR alone, as on Windows; a key written
+//   into a file keeps the line end of the file's first line (LF for a file
+//   of one line). A UTF-8 byte order mark is kept.
 //
 // Writing a key changes only that key's line: an existing key's value is
 // replaced, keeping the key's spelling; a new key goes after the last line

@@ -61,7 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
         {"TextAfterTheSectionName", "[Set] ; options\nShowLocal=0\n", "0"},
         {"SectionWithoutItsBracket", "[Set\nShowLocal=0\n", std::nullopt},
         {"ByteOrderMark", "\xEF\xBB\xBF[Set]\nShowLocal=0\n", "0"},
-        {"LoneCrIsNoLineBreak", "[Set]\rShowLocal=0\r", std::nullopt},
+        {"LoneCrEndsALine", "[Set]\rShowLocal=0\r", "0"},
+        {"LoneCrBeforeTheKeyInACrLfFile", "[Set]\r\nA=1\rShowLocal=0\r\n", "0"},
+        {"CrBeforeCrLf", "[Set]\r\r\nShowLocal=0\r\r\n", "0"},
+        {"LfCrIsTwoLineBreaks", "[Set]\n\rShowLocal=0\n\r", "0"},
+        {"LoneCrEndsTheSection", "[Other]\rA=1\r[Set]\rShowLocal=0", "0"},
         {"LineWithoutEqualsSign", "[Set]\nShowLocal\n", std::nullopt},
         {"BinaryNoiseAround", "\x01\xFF\x00garbage]\n[=\n=\n[Set]\n\xFE\x00=1\nShowLocal=0\n"s, "0"},
         {"HugeLineBefore", "[Set]\nNote=" + kHugeLine + "\nShowLocal=0\n", "0"},
@@ -87,6 +91,12 @@ TEST_P(IniWriteTest, ChangesOnlyTheKeysLine) {
   ASSERT_TRUE(after.has_value());
   EXPECT_EQ(*after, c.After);
   EXPECT_EQ(IniValue(*after, "Set", c.Key), c.Value);
+  // The other keys keep their values.
+  for (const char* other : {"A", "AutoRefresh"}) {
+    if (c.Key != other) {
+      EXPECT_EQ(IniValue(*after, "Set", other), IniValue(c.Before, "Set", other)) << other;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,6 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
          "\xEF\xBB\xBF[Set]\nShowLocal=0\n"},
         {"KeepsCommentsAndStrayLines", "# top\n[Set]\n; why\nnonsense\nShowLocal=1 ; old\n", "ShowLocal", "0",
          "# top\n[Set]\n; why\nnonsense\nShowLocal=0\n"},
+        // A last line ended by a lone CR in a CR LF file: the new key goes on
+        // a line of its own, and the last key keeps its value.
+        {"NewKeyAfterALoneCrAtTheEnd", "[Set]\r\nAutoRefresh=1\r", "ShowLocal", "0",
+         "[Set]\r\nAutoRefresh=1\rShowLocal=0\r\n"},
+        {"NewKeyInACrFile", "[Set]\rA=1\r", "ShowLocal", "0", "[Set]\rA=1\rShowLocal=0\r"},
+        {"ReplacesInACrFile", "[Set]\rShowLocal=1\rA=2\r", "ShowLocal", "0", "[Set]\rShowLocal=0\rA=2\r"},
+        {"NewSectionInACrFile", "[Look]\rB=2", "ShowLocal", "0", "[Look]\rB=2\r\r[Set]\rShowLocal=0\r"},
         {"TheSameValueChangesNothing", "[Set]\nShowLocal = \"0\"\n", "ShowLocal", "0",
          "[Set]\nShowLocal = \"0\"\n"},
     }),
