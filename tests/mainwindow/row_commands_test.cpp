@@ -119,6 +119,11 @@ struct EndCase {
 
 const Strings kEnded = {"open 100", "image", "terminate", "close", "snapshot"};
 const Strings kRefusedAndRefreshed = {"open 100", "image", "close", kCannotEnd, "snapshot"};
+// The message says why in a second line.
+const Strings kOtherProgramRefreshed = {"open 100", "image", "close", kCannotEnd + "\n该进程ID现在属于另一个程序。",
+                                        "snapshot"};
+const Strings kReplacedRefreshed = {"open 100", "image", "close",
+                                    kCannotEnd + "\n该行读取之后，程序文件已被删除或替换。", "snapshot"};
 
 Strings Asked(const Strings& then) {
   Strings calls = {kQuestion};
@@ -176,8 +181,19 @@ const EndCase kEndCases[] = {
     {.name = "ReusedProcessIdRunsAnotherImage",
      .path = kApp,
      .image = "C:\\Other\\other.exe",
-     .calls = kRefusedAndRefreshed},
-    {.name = "ImageLongerThanThePath", .path = kApp, .image = kApp + ".old", .calls = kRefusedAndRefreshed},
+     .calls = kOtherProgramRefreshed},
+    {.name = "ImageLongerThanThePath", .path = kApp, .image = kApp + ".old", .calls = kOtherProgramRefreshed},
+    // Linux names the image of a process whose file went "<path> (deleted)".
+    {.name = "ProgramFileDeletedOrReplaced",
+     .path = "/opt/app/sleeper",
+     .image = "/opt/app/sleeper (deleted)",
+     .calls = kReplacedRefreshed,
+     .letters = PathLetters::Exact},
+    {.name = "AnotherProgramDeleted",
+     .path = "/opt/app/sleeper",
+     .image = "/opt/app/other (deleted)",
+     .calls = kOtherProgramRefreshed,
+     .letters = PathLetters::Exact},
     {.name = "ImageThatCannotBeRead", .path = kApp, .image = "", .calls = kRefusedAndRefreshed},
     {.name = "ImageInOtherLetterCase",
      .path = kApp,
@@ -189,7 +205,7 @@ const EndCase kEndCases[] = {
     {.name = "ExactLettersOtherCaseIsAnotherProgram",
      .path = "/opt/app/Sleeper",
      .image = "/opt/app/sleeper",
-     .calls = kRefusedAndRefreshed,
+     .calls = kOtherProgramRefreshed,
      .letters = PathLetters::Exact},
     {.name = "ExactLettersSameBytesEnded",
      .path = "/opt/app/Sleeper",
