@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,7 @@
 #include "forms/pictures.h"
 #include "qt/desktop_icons.h"
 #include "qt/desktop_services.h"
+#include "qt/component_peers.h"
 #include "qt/errors.h"
 #include "qt/image_lists.h"
 #include "linux/handles.h"
@@ -282,6 +286,56 @@ TEST(ErrorsTest, AnErrorIsShownOnceTheEventIsOverAndOnceWhileItShows) {
   QTimer::singleShot(0, answer);
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == 2; }, 5000));
   EXPECT_EQ(shown, (std::vector<QString>{"first", "Unknown exception"}));
+}
+
+// A timer whose every tick fails, ticking as fast as it can: one box, and
+// no tick while it is open (a tick inside the box's event loop would meet
+// the same error and, unguarded, open a box inside the box).
+TEST(ErrorsTest, ATimerThatFailsOnEveryTickShowsOneBoxAndWaitsWhileItIsOpen) {
+  qt::MessageBoxErrors errors("Portolan");
+  qt::ExecMenuPresenter menus;
+  qt::Pictures pictures;
+  qt::PeerContext context{errors, menus, pictures};
+  ui::TTimer timer(nullptr, "Timer1");
+  timer.SetInterval(1);
+  int ticks = 0;
+  timer.OnTimer = [&](ui::TComponent&) {
+    ++ticks;
+    throw std::runtime_error("the tables cannot be read");
+  };
+  const qt::TimerPeer peer(timer, context);
+  int boxes = 0;
+  int ticksAtOpen = 0;
+  int ticksWhileOpen = -1;
+  QPointer<QWidget> seen;
+  QElapsedTimer open;
+  // Finds the box, leaves it open for 300 ms of ticks, then closes it.
+  QTimer user;
+  user.setInterval(5);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (box == nullptr) {
+      return;
+    }
+    if (box != seen) {
+      seen = box;
+      ++boxes;
+      ticksAtOpen = ticks;
+      open.start();
+    } else if (open.elapsed() > 300) {
+      ticksWhileOpen = ticks - ticksAtOpen;
+      timer.SetEnabled(false);
+      user.stop();
+      QTest::keyClick(box, Qt::Key_Return);
+    }
+  });
+  user.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !user.isActive(); }, 10000));
+  QTest::qWait(50);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(ticksWhileOpen, 0);
+  EXPECT_GE(ticks, 1);
+  EXPECT_FALSE(errors.BoxOpen());
 }
 
 // ---- The channel between two starts ----------------------------------------------
