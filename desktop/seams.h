@@ -90,6 +90,10 @@ class Places {
   ~Places() = default;
 };
 
+// Whether a file system tells apart names that differ only in the case of
+// ASCII letters: Windows does not, Linux does.
+enum class PathLetters { IgnoreAsciiCase, Exact };
+
 // A running process, opened so that it may be ended; it stays open, and its
 // process ID taken, while the object lives.
 class RunningProcess {
@@ -114,6 +118,9 @@ class Processes {
   // The process of this ID, opened both to be ended and to name its image;
   // null where it cannot be opened so (it has ended, or access is refused).
   virtual std::unique_ptr<RunningProcess> OpenToEnd(std::uint32_t processId) = 0;
+  // How the system's file names compare: whether two paths that differ in
+  // the case of ASCII letters name one file.
+  virtual PathLetters ImagePathLetters() const = 0;
 
  protected:
   ~Processes() = default;

@@ -169,6 +169,22 @@ bool WriteAll(const std::filesystem::path& directory, const Seeds& seeds) {
   return true;
 }
 
+// A settings text, the key's name and its value.
+Seeds Settings() {
+  const auto input = [](const std::string& text, const std::string& key, const std::string& value) {
+    return text + std::string(kPartBreak) + key + std::string(kPartBreak) + value;
+  };
+  return {
+      {"options", input("[Set]\nShowLocal=0\nAutoRefresh=1\nAlwaysTop=1\nShowInfo=0\n", "ShowInfo", "1")},
+      {"crlf-new-key", input("[Set]\r\nAutoRefresh=1\r\n", "ShowLocal", "0")},
+      {"crlf-lone-cr-at-the-end", input("[Set]\r\nAutoRefresh=1\r", "ShowLocal", "0")},
+      {"cr-lines", input("[Other]\rA=1\r[Set]\rShowLocal=1\rA=2\r", "AlwaysTop", "0")},
+      {"new-section", input("\xEF\xBB\xBF; mine\n[Other]\nNote=x", "ShowLocal", "0")},
+      {"quoted-and-comments", input("# top\n[set]\n; why\n  showlocal = \"1\" \nnonsense\n", "ShowLocal", "0")},
+      {"empty", input("", "A", "1")},
+  };
+}
+
 }  // namespace
 }  // namespace portolan::fuzz
 
@@ -183,7 +199,7 @@ int main(int argc, char** argv) {
   const std::map<std::string, Seeds> targets{
       {"table_rows", TableRows()},         {"diag_dump", DiagDumps()},    {"proc_net", ProcNet()},
       {"proc_texts", ProcTexts()},         {"dpkg_status", DpkgStatus()}, {"dpkg_database", DpkgDatabase()},
-      {"version_values", VersionValues()}, {"dpkg_index", DpkgIndex()},
+      {"version_values", VersionValues()}, {"dpkg_index", DpkgIndex()},    {"settings", Settings()},
   };
   std::error_code error;
   for (const auto& [target, content] : targets) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "linux/handles.h"
+#include "linux/owned_files.h"
 #include "linux/proc_files.h"
 #include "text/ascii_case.h"
 
@@ -16,8 +17,19 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kBlanks = " \t";
-// More links than this in a row are taken for a loop.
-constexpr int kMostLinks = 40;
+// A line ends with CR LF, LF or CR alone, as the profile functions read it.
+constexpr std::string_view kLineBreaks = "\r\n";
+
+// The line break that starts at `at`: CR LF, LF or CR; empty at the end.
+std::string_view LineBreakAt(std::string_view text, std::size_t at) {
+  if (at >= text.size()) {
+    return {};
+  }
+  if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+    return text.substr(at, 2);
+  }
+  return text.substr(at, 1);
+}
 
 std::string_view Trim(std::string_view text) {
   const std::size_t first = text.find_first_not_of(kBlanks);
@@ -37,7 +49,7 @@ std::string_view Unquoted(std::string_view value) {
 enum class LineKind { Blank, Comment, Section, Key, Other };
 
 // One line of the text: its content from `begin` to `end` (without the line
-// break and a CR before it) and where the next line begins.
+// break) and where the next line begins.
 struct Line {
   std::size_t begin = 0;
   std::size_t end = 0;
@@ -51,12 +63,8 @@ struct Line {
 Line Classify(std::string_view text, std::size_t begin) {
   Line line;
   line.begin = begin;
-  const std::size_t lineFeed = text.find('\n', begin);
-  line.next = lineFeed == std::string_view::npos ? text.size() : lineFeed + 1;
-  line.end = lineFeed == std::string_view::npos ? text.size() : lineFeed;
-  if (line.end > begin && text[line.end - 1] == '\r') {
-    --line.end;
-  }
+  line.end = std::min(text.find_first_of(kLineBreaks, begin), text.size());
+  line.next = line.end + LineBreakAt(text, line.end).size();
   std::string_view content = text.substr(begin, line.end - begin);
   if (begin == 0 && content.starts_with(kByteOrderMark)) {
     content.remove_prefix(kByteOrderMark.size());
@@ -119,97 +127,29 @@ bool WritableName(std::string_view name) {
          name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-bool EndsWithLineBreak(std::string_view text) { return !text.empty() && text.back() == '\n'; }
+bool SameDirectory(const OwnedDirectory& a, const OwnedDirectory& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::fstat(a.Fd(), &first) == 0 && ::fstat(b.Fd(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+bool EndsWithLineBreak(std::string_view text) { return !text.empty() && (text.back() == '\n' || text.back() == '\r'); }
 
 // Whether the last line of a text that ends with a line break holds nothing.
 bool LastLineBlank(std::string_view text) {
   std::string_view body = text.substr(0, text.size() - 1);
-  const std::size_t lineFeed = body.rfind('\n');
-  body = lineFeed == std::string_view::npos ? body : body.substr(lineFeed + 1);
-  if (!body.empty() && body.back() == '\r') {
+  if (text.ends_with("\r\n")) {
     body.remove_suffix(1);
   }
-  return Trim(body).empty();
+  const std::size_t lastBreak = body.find_last_of(kLineBreaks);
+  return Trim(lastBreak == std::string_view::npos ? body : body.substr(lastBreak + 1)).empty();
 }
 
-// The line break the text uses: that of its first line.
+// The line break the text uses: that of its first line (LF in a text of one line).
 std::string_view LineBreakOf(std::string_view text) {
-  const std::size_t lineFeed = text.find('\n');
-  return lineFeed != std::string_view::npos && lineFeed > 0 && text[lineFeed - 1] == '\r' ? "\r\n" : "\n";
-}
-
-// The file a path names once every symbolic link on the way is followed.
-std::string FollowLinks(std::string path) {
-  for (int step = 0; step < kMostLinks; ++step) {
-    const std::optional<std::string> target = ReadLink(path);
-    if (!target || target->empty()) {
-      return path;
-    }
-    if (target->front() == '/') {
-      path = *target;
-    } else {
-      const std::size_t slash = path.rfind('/');
-      path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + *target;
-    }
-  }
-  return path;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    return ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Makes the directory and those above it that are missing, readable by the
-// user alone as settings directories are.
-bool MakeDirectories(const std::string& directory) {
-  struct stat info {};
-  if (::stat(directory.c_str(), &info) == 0) {
-    return S_ISDIR(info.st_mode);
-  }
-  if (errno != ENOENT) {
-    return false;
-  }
-  const std::string parent = DirectoryOf(directory);
-  if (parent != directory && !MakeDirectories(parent)) {
-    return false;
-  }
-  return ::mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-// Puts a new file with `bytes` and `mode` in the place of `path`.
-bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
-  const std::size_t slash = path.rfind('/');
-  std::string temporary =
-      slash == std::string::npos ? "." + path : path.substr(0, slash + 1) + "." + path.substr(slash + 1);
-  temporary += ".XXXXXX";
-  const UniqueFd file(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (!file) {
-    return false;
-  }
-  const bool replaced = WriteAll(file.Get(), bytes) && ::fchmod(file.Get(), mode) == 0 &&
-                        ::fsync(file.Get()) == 0 && ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!replaced) {
-    ::unlink(temporary.c_str());
-  }
-  return replaced;
+  const std::string_view first = LineBreakAt(text, text.find_first_of(kLineBreaks));
+  return first.empty() ? "\n" : first;
 }
 
 }  // namespace
@@ -269,36 +209,42 @@ std::optional<std::string> ReadIniValue(const std::string& path, std::string_vie
 
 bool WriteIniValue(const std::string& path, std::string_view section, std::string_view key,
                    std::string_view value) {
-  if (path.empty()) {
+  // A key that cannot be written makes no directory either.
+  if (path.empty() || !IniWithValue({}, section, key, value)) {
     return false;
   }
-  const std::string target = FollowLinks(path);
+  const std::optional<OwnedFile> place = LocateOwnedFile(path, true);
+  if (!place) {
+    return false;
+  }
+  const DirectoryLock lock(place->Directory);
+  // Found again under the lock: another writer may have replaced the file.
+  const std::optional<OwnedFile> file = lock.Held() ? LocateOwnedFile(path, false) : std::nullopt;
+  if (!file || !SameDirectory(file->Directory, place->Directory)) {
+    return false;
+  }
   std::string text;
-  mode_t mode = 0600;
-  struct stat info {};
-  const bool exists = ::lstat(target.c_str(), &info) == 0;
-  if (exists) {
-    // A read-only file keeps its settings, as a profile write into it fails.
-    if (!S_ISREG(info.st_mode) || ::access(target.c_str(), W_OK) != 0) {
+  if (file->Exists) {
+    // A read-only file keeps its settings, as a profile write into it fails;
+    // the mode tells, since root may write anything.
+    if ((file->Mode & S_IWUSR) == 0) {
       return false;
     }
-    std::optional<std::string> read = ReadFile(target, kLargestIniFile + 1);
-    if (!read || read->size() > kLargestIniFile) {
+    std::optional<std::string> read = ReadOwnedFile(*file, kLargestIniFile);
+    if (!read) {
       return false;
     }
     text = std::move(*read);
-    mode = info.st_mode & 07777;
-  } else if (errno != ENOENT) {
-    return false;
   }
   const std::optional<std::string> changed = IniWithValue(text, section, key, value);
-  if (!changed) {
+  // A file grown too large would read as holding no key at all.
+  if (!changed || changed->size() > kLargestIniFile) {
     return false;
   }
-  if (exists && *changed == text) {
+  if (file->Exists && *changed == text) {
     return true;
   }
-  return MakeDirectories(DirectoryOf(target)) && ReplaceFile(target, *changed, mode);
+  return ReplaceOwnedFile(*file, *changed, file->Exists ? file->Mode : 0600);
 }
 
 }  // namespace portolan::linux

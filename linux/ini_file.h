@@ -12,8 +12,9 @@
 // - Lines starting with ";" or "#" are comments; they and every other line
 //   that is no key, lines before the first section included, are kept as
 //   they are when a key is written.
-// - LF and CR LF lines are both read; a key written into a file keeps the
-//   file's line ends (LF for a new file). A UTF-8 byte order mark is kept.
+// - A line ends with CR LF, LF or a CR alone, as on Windows; a key written
+//   into a file keeps the line end of the file's first line (LF for a file
+//   of one line). A UTF-8 byte order mark is kept.
 //
 // Writing a key changes only that key's line: an existing key's value is
 // replaced, keeping the key's spelling; a new key goes after the last line
@@ -47,12 +48,14 @@ std::optional<std::string> ReadIniValue(const std::string& path, std::string_vie
                                         std::string_view key);
 
 // Writes a key into the file, which comes into being with its directories
-// if it is missing. The file is replaced whole or not at all: the new text
-// goes into a new file beside it, which then takes its place (keeping the
-// file's permissions); a symbolic link in the file's place stays and its
-// target is written. False where the file cannot be written, where it
-// exists but cannot be read or is too large (so that nothing in it is
-// lost), and where IniWithValue refuses the key.
+// if it is missing. The file is replaced whole or not at all, by the rules
+// of linux/owned_files.h (keeping the file's permissions): a symbolic link
+// of the user's own in the file's place stays and its target is written;
+// nothing is written through another user's file, link or directory. False
+// where the file cannot be written or is read-only (its mode says so, also
+// to root), where it exists but cannot be read or is too large, or would
+// grow too large with the key (so that nothing in it is lost), and where
+// IniWithValue refuses the key.
 bool WriteIniValue(const std::string& path, std::string_view section, std::string_view key,
                    std::string_view value);
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "linux/handles.h"
+#include "linux/owned_files.h"
 #include "linux/proc_files.h"
 
 namespace portolan::linux {
@@ -134,7 +135,9 @@ void PackageDatabase::Load() {
   const IndexKey key{root_, status_, lists_};
   const bool keep = !indexFile_.empty() && status_.Exists;
   if (keep) {
-    indexBytes_ = ReadFile(indexFile_, kLongestIndex).value_or("");
+    // Another user's file could be crafted to show wrong owners: only the
+    // user's own is used.
+    indexBytes_ = ReadOwnedFile(indexFile_, kLongestIndex).value_or("");
     if (index_.Open(indexBytes_, key)) {
       LoadLinkedDirectories();
       return;

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "linux/handles.h"
+#include "linux/owned_files.h"
 
 namespace portolan::linux {
 namespace {
@@ -270,30 +271,12 @@ bool PackageIndex::SameKeptHash(std::uint32_t at, std::size_t hash) const {
 }
 
 bool WriteFileWhole(const std::string& path, std::string_view bytes) {
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-  if (error) {
-    return false;
-  }
-  std::string temporary = path + ".XXXXXX";
-  const UniqueFd file(::mkostemp(temporary.data(), O_CLOEXEC));
+  const std::optional<OwnedFile> file = LocateOwnedFile(path, true);
   if (!file) {
     return false;
   }
-  std::string_view rest = bytes;
-  while (!rest.empty()) {
-    const ssize_t written = ::write(file.Get(), rest.data(), rest.size());
-    if (written <= 0) {
-      ::unlink(temporary.c_str());
-      return false;
-    }
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  const DirectoryLock lock(file->Directory);
+  return lock.Held() && ReplaceOwnedFile(*file, bytes, 0600);
 }
 
 }  // namespace portolan::linux

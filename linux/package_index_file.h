@@ -109,7 +109,9 @@ class PackageIndex {
 };
 
 // Writes the file whole or not at all: a new file renamed over the old one,
-// in a folder made where missing. False where it cannot be written.
+// in a folder made where missing, by the rules of linux/owned_files.h. False
+// where it cannot be written, also where another user owns the file or a
+// directory on the way.
 bool WriteFileWhole(const std::string& path, std::string_view bytes);
 
 }  // namespace portolan::linux

@@ -22,6 +22,7 @@ class LinuxProcesses final : public Processes {
   // Null where no process has that ID (or it is no thread group's leader),
   // or the kernel has no pidfds.
   std::unique_ptr<RunningProcess> OpenToEnd(std::uint32_t processId) override;
+  PathLetters ImagePathLetters() const override { return PathLetters::Exact; }
 };
 
 }  // namespace portolan::linux

@@ -11,13 +11,19 @@
 
 namespace portolan::linux {
 
-InstancePlaces UserInstancePlaces() {
+InstancePlaces UserInstancePlaces(const std::string& shared) {
   const std::string runtime = RuntimeDirectory();
   if (!runtime.empty()) {
-    return {runtime + "/portolan.lock", runtime + "/portolan.socket"};
+    return {runtime + "/portolan.lock", runtime + "/portolan.socket", {}};
   }
-  const std::string shared = "/tmp/portolan-" + std::to_string(::geteuid());
-  return {shared + ".lock", shared + ".socket"};
+  const std::string directory = shared + "/portolan-" + std::to_string(::geteuid());
+  struct stat info {};
+  const bool made = ::mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST;
+  if (!made || ::lstat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+      (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return {{}, {}, directory + " is not a private directory of this user"};
+  }
+  return {directory + "/portolan.lock", directory + "/portolan.socket", {}};
 }
 
 InstanceLock::InstanceLock(const std::string& path)

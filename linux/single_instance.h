@@ -12,13 +12,19 @@
 namespace portolan::linux {
 
 // The lock file and the socket of the user's running program: portolan.lock
-// and portolan.socket in $XDG_RUNTIME_DIR, or /tmp/portolan-<uid>.lock and
-// .socket where it is not set.
+// and portolan.socket in $XDG_RUNTIME_DIR, or where it is not set in the
+// user's private directory portolan-<uid> in the shared one (/tmp), made
+// with mode 0700. Another user could have put anything at a name in /tmp:
+// the directory counts only as a directory of the effective user's (not a
+// link) that no one else may write to. Where it does not count, there is
+// no lock and no socket: the program runs unguarded, one window per start,
+// and `Unguarded` says why.
 struct InstancePlaces {
   std::string Lock;
   std::string Socket;
+  std::string Unguarded;
 };
-InstancePlaces UserInstancePlaces();
+InstancePlaces UserInstancePlaces(const std::string& shared = "/tmp");
 
 class InstanceLock {
  public:

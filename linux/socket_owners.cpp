@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
+#include <system_error>
 #include <vector>
 
 #include "linux/handles.h"
@@ -27,6 +29,16 @@ struct HolderRank {
   }
 };
 
+// A process whose files cannot be read for lack of descriptors (or memory)
+// would show its sockets without an owner, as if they had none: the walk
+// says so instead. One that has ended or is another user's is passed over.
+void ThrowWhereOutOfDescriptors() {
+  const int error = errno;
+  if (error == EMFILE || error == ENFILE || error == ENOMEM) {
+    throw std::system_error(error, std::generic_category(), "Unable to read the processes' open files");
+  }
+}
+
 class Walker {
  public:
   explicit Walker(int rootFd) : rootFd_(rootFd) {}
@@ -34,6 +46,9 @@ class Walker {
   void Process(std::uint32_t pid, std::unordered_map<std::uint64_t, std::uint32_t>& owners) {
     const std::string fdPath = std::to_string(pid) + "/fd";
     OpenDirectory fds(rootFd_, fdPath.c_str());
+    if (!fds) {
+      ThrowWhereOutOfDescriptors();
+    }
     char target[kSocketLinkBytes];
     while (const char* name = fds.Next()) {
       const ssize_t got = ::readlinkat(fds.Fd(), name, target, sizeof target);
@@ -74,10 +89,20 @@ SocketOwners SocketOwners::Walk(const std::string& procRoot) {
   SocketOwners result;
   OpenDirectory root(procRoot);
   if (!root) {
+    ThrowWhereOutOfDescriptors();
     return result;
   }
+  // The processes as the open directory lists them: a second opening could
+  // fail for lack of descriptors.
+  std::vector<std::uint32_t> pids;
+  while (const char* name = root.Next()) {
+    if (const auto pid = ParseNumber(name); pid && *pid <= std::numeric_limits<std::uint32_t>::max()) {
+      pids.push_back(static_cast<std::uint32_t>(*pid));
+    }
+  }
+  std::sort(pids.begin(), pids.end());
   Walker walker(root.Fd());
-  for (const std::uint32_t pid : ListProcessIds(procRoot)) {
+  for (const std::uint32_t pid : pids) {
     walker.Process(pid, result.owners_);
   }
   return result;

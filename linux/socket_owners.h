@@ -15,7 +15,8 @@ namespace portolan::linux {
 class SocketOwners {
  public:
   // Processes whose files cannot be read (other users' without privilege,
-  // or ended during the walk) hold nothing.
+  // or ended during the walk) hold nothing. Throws std::system_error where
+  // the system has no descriptor to read them with.
   static SocketOwners Walk(const std::string& procRoot);
 
   // The owner of the socket with that inode; 0 where no visible process

@@ -628,10 +628,14 @@ void TFormPortolan::NEndProcClick(ui::TComponent&) {
   // The ID may belong to another program by now, the row's having ended: the
   // process is ended only while it runs the row's program. The handle keeps
   // the ID from being given again until it is closed.
-  const bool ended = SameIgnoringAsciiCase(process->ImagePath(), path) && process->Terminate();
+  const PathLetters letters = desktop_.processes.ImagePathLetters();
+  const std::string image = process->ImagePath();
+  const bool same = SameImagePath(image, path, letters);
+  const bool ended = same && process->Terminate();
   process.reset();
   if (!ended) {
-    desktop_.messages.ShowMessage(FMsgCannotEnd);
+    const std::string_view reason = same ? std::string_view() : EndRefusalReason(image, path, letters);
+    desktop_.messages.ShowMessage(reason.empty() ? FMsgCannotEnd : FMsgCannotEnd + "\n" + std::string(reason));
   }
   BTNRefresh.Click();
 }

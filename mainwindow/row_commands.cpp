@@ -7,6 +7,21 @@
 
 namespace portolan {
 
+bool SameImagePath(std::string_view image, std::string_view rowPath, PathLetters letters) {
+  return letters == PathLetters::Exact ? image == rowPath : SameIgnoringAsciiCase(image, rowPath);
+}
+
+std::string_view EndRefusalReason(std::string_view image, std::string_view rowPath, PathLetters letters) {
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (image.empty()) {
+    return {};
+  }
+  if (image.ends_with(kDeleted) && SameImagePath(image.substr(0, image.size() - kDeleted.size()), rowPath, letters)) {
+    return texts::kReasonProgramReplaced;
+  }
+  return texts::kReasonOtherProgram;
+}
+
 bool InSystemDirectory(std::string_view path, const std::vector<std::string>& upperDirectories) {
   const std::string upperPath = UpperAscii(std::string(path));
   return std::any_of(upperDirectories.begin(), upperDirectories.end(), [&](const std::string& directory) {

@@ -10,10 +10,22 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/seams.h"
 #include "mainwindow/my_rec.h"
 #include "text/ascii_case.h"
 
 namespace portolan {
+
+// Whether a process's image is the row's program: equal paths, byte for
+// byte where the file system tells letter cases apart.
+bool SameImagePath(std::string_view image, std::string_view rowPath, PathLetters letters);
+
+// Why a process opened for a row is not ended, where its image is not the
+// row's program: the second line of the message. The row's file was deleted
+// or replaced since the row was read (Linux then names the image "<path>
+// (deleted)"), or the ID runs another program; empty where the image could
+// not be read.
+std::string_view EndRefusalReason(std::string_view image, std::string_view rowPath, PathLetters letters);
 
 // Whether one of the directories, already upper-cased, occurs anywhere in
 // the upper-cased path: at its start, inside it, or with more after it. An

@@ -21,16 +21,6 @@ using namespace portolan;
 // The name another instance's mutex is found by.
 constexpr const char* kInstanceMutex = "Portolan";
 
-// Errors that reach a window procedure, shown as message boxes.
-class ErrorBoxes final : public win32::peers::ErrorDisplay {
- public:
-  explicit ErrorBoxes(win32::MessageBoxDialogs& boxes) : boxes_(boxes) {}
-  void ShowError(const std::string& text) override { boxes_.ShowError(text); }
-
- private:
-  win32::MessageBoxDialogs& boxes_;
-};
-
 std::string ErrorText() {
   try {
     throw;
@@ -43,7 +33,8 @@ std::string ErrorText() {
 
 int RunMainWindow(const std::string& title, int showCommand) {
   win32::WindowsDesktop desktop(title);
-  ErrorBoxes errors(desktop.Messages());
+  // Errors that reach a window procedure, shown as message boxes.
+  win32::peers::ModalErrorBoxes errors([&desktop](const std::string& text) { desktop.Messages().ShowError(text); });
   win32::peers::TrackedMenus menus;
   win32::peers::PeerContext context{errors, menus, win32::peers::Dpi::OfScreen()};
   TFormPortolan form(desktop.Get());

@@ -12,7 +12,13 @@ namespace portolan::qt {
 TimerPeer::TimerPeer(ui::TTimer& timer, PeerContext& context) : timer_(timer) {
   native_.setObjectName(FromText(timer.Name()));
   QObject::connect(&native_, &QTimer::timeout, &native_,
-                   [this, &context] { Guard(context.errors, [this] { timer_.Tick(); }); });
+                   [this, &context] {
+                     // A tick inside an error box's event loop would run into the
+                     // same error and open a box inside the box.
+                     if (!context.errors.BoxOpen()) {
+                       Guard(context.errors, [this] { timer_.Tick(); });
+                     }
+                   });
   Follow();
   timer_.SetPeer(this);
 }

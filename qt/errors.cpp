@@ -15,25 +15,28 @@ void ReportSafely(ErrorReporter& errors, const char* text) noexcept {
   }
 }
 
+MessageBoxErrors::MessageBoxErrors(std::string title)
+    : title_(std::move(title)), boxes_([this](const std::string& text) {
+        QMessageBox box(QMessageBox::Critical, FromText(title_), FromText(text), QMessageBox::Ok, parent_.data());
+        box.exec();
+      }) {}
+
 void MessageBoxErrors::Report(const std::string& text) {
   if (std::find(waiting_.begin(), waiting_.end(), text) != waiting_.end()) {
     return;
   }
   waiting_.push_back(text);
-  if (waiting_.size() == 1 && !showing_) {
-    QTimer::singleShot(0, &context_, [this] { ShowNext(); });
+  if (waiting_.size() == 1) {
+    QTimer::singleShot(0, &context_, [this] { ShowWaiting(); });
   }
 }
 
-void MessageBoxErrors::ShowNext() {
-  showing_ = true;
-  while (!waiting_.empty()) {
-    QMessageBox box(QMessageBox::Critical, FromText(title_), FromText(waiting_.front()), QMessageBox::Ok,
-                    parent_.data());
-    box.exec();
-    waiting_.pop_front();
+void MessageBoxErrors::ShowWaiting() {
+  std::deque<std::string> texts;
+  texts.swap(waiting_);
+  for (const std::string& text : texts) {
+    boxes_.Report(text);
   }
-  showing_ = false;
 }
 
 }  // namespace portolan::qt

@@ -13,6 +13,8 @@
 #include <string>
 #include <utility>
 
+#include "ui/error_boxes.h"
+
 namespace portolan::qt {
 
 class ErrorReporter {
@@ -21,6 +23,8 @@ class ErrorReporter {
   ErrorReporter(const ErrorReporter&) = delete;
   ErrorReporter& operator=(const ErrorReporter&) = delete;
   virtual void Report(const std::string& text) = 0;
+  // Whether an error's box is open: the timers' ticks are not run meanwhile.
+  virtual bool BoxOpen() const { return false; }
 
  protected:
   ~ErrorReporter() = default;
@@ -45,22 +49,24 @@ bool Guard(ErrorReporter& errors, Work&& work) noexcept {
 
 // Shows each error in a message box with a stop icon, captioned with the
 // application's title, once the event in which it arose is over (an error
-// may arise while a list paints), one box at a time. An error reported
-// again while it waits or shows is not shown twice.
+// may arise while a list paints), by the rules of ui/error_boxes.h: one box
+// at a time, no timer's tick while it is open. An error reported again while
+// it waits or shows is not shown twice.
 class MessageBoxErrors final : public ErrorReporter {
  public:
-  explicit MessageBoxErrors(std::string title) : title_(std::move(title)) {}
+  explicit MessageBoxErrors(std::string title);
   // The window the boxes belong to; none before the window is made.
   void SetParent(QWidget* parent) { parent_ = parent; }
   void Report(const std::string& text) override;
+  bool BoxOpen() const override { return boxes_.Open(); }
 
  private:
-  void ShowNext();
+  void ShowWaiting();
 
   std::string title_;
   QPointer<QWidget> parent_;
-  std::deque<std::string> waiting_;
-  bool showing_ = false;
+  std::deque<std::string> waiting_;  // for the end of the event
+  ui::ErrorBoxes boxes_;
   QObject context_;  // ends the boxes' timers with the reporter
 };
 

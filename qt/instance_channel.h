@@ -4,12 +4,20 @@
 // to come to the front. Which of the two a start is, the instance lock
 // decides (linux/single_instance.h).
 
-#include <QLocalServer>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <functional>
+#include <list>
+#include <memory>
 #include <string>
+
+#include "linux/instance_socket.h"
 
 namespace portolan::qt {
 
+// Serves the listener of linux/instance_socket.h from the event loop: each
+// client is dropped after its one request or its time, and a listener that
+// found no descriptor for a client rests a moment and takes it then.
 class InstanceServer {
  public:
   // Listens at `socketPath` (a socket left there by an instance that ended
@@ -17,14 +25,22 @@ class InstanceServer {
   InstanceServer(const std::string& socketPath, std::function<void()> onActivate);
   InstanceServer(const InstanceServer&) = delete;
   InstanceServer& operator=(const InstanceServer&) = delete;
+  ~InstanceServer();
 
-  bool Listening() const { return server_.isListening(); }
+  bool Listening() const { return listener_.Listening(); }
+  std::size_t Clients() const { return clients_.size(); }
 
  private:
+  struct Client;
   void Accept();
+  void Serve(std::list<Client>::iterator client);
+  void Drop(std::list<Client>::iterator client);
 
-  QLocalServer server_;
+  linux::InstanceListener listener_;
   std::function<void()> onActivate_;
+  std::unique_ptr<QSocketNotifier> pending_;
+  QTimer rest_;
+  std::list<Client> clients_;
 };
 
 // Asks the instance listening at `socketPath` to come to the front; false

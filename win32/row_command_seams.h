@@ -15,6 +15,7 @@ namespace portolan::win32 {
 class WindowsProcesses final : public Processes {
  public:
   std::unique_ptr<RunningProcess> OpenToEnd(std::uint32_t processId) override;
+  PathLetters ImagePathLetters() const override { return PathLetters::IgnoreAsciiCase; }
 };
 
 // Puts text as CF_TEXT, the bytes as they are (the ANSI code page), and as

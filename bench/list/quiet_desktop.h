@@ -50,6 +50,7 @@ class QuietDesktop final : SettingsFile,
   std::int32_t IconIndex(const std::string&) override { return -1; }
   ui::NativeImageList SystemImageList(bool) override { return 0; }
   std::unique_ptr<RunningProcess> OpenToEnd(std::uint32_t) override { return nullptr; }
+  PathLetters ImagePathLetters() const override { return PathLetters::Exact; }
   bool PutText(const std::string&) override { return false; }
   bool IsFile(const std::string&) override { return false; }
   void SelectFile(const std::string&) override {}

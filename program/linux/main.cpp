@@ -45,6 +45,9 @@ int PrintEndpoints() {
 int RunWindow(QApplication& application) {
   using namespace portolan;
   const linux::InstancePlaces instance = linux::UserInstancePlaces();
+  if (!instance.Unguarded.empty()) {
+    std::fprintf(stderr, "portolan: %s; running without the single-instance guard\n", instance.Unguarded.c_str());
+  }
   const linux::InstanceLock lock(instance.Lock);
   qt::LinuxDesktop linuxDesktop;
   if (lock.Current() == linux::InstanceLock::State::HeldElsewhere) {

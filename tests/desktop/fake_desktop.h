@@ -141,8 +141,10 @@ class FakeProcesses final : public Processes {
     }
     return std::make_unique<Opened>(*this, found->first);
   }
+  PathLetters ImagePathLetters() const override { return Letters; }
 
   std::map<std::uint32_t, Process> Running;
+  PathLetters Letters = PathLetters::IgnoreAsciiCase;
   std::vector<std::uint32_t> Ended;
 
  private:

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,7 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
         {"TextAfterTheSectionName", "[Set] ; options\nShowLocal=0\n", "0"},
         {"SectionWithoutItsBracket", "[Set\nShowLocal=0\n", std::nullopt},
         {"ByteOrderMark", "\xEF\xBB\xBF[Set]\nShowLocal=0\n", "0"},
-        {"LoneCrIsNoLineBreak", "[Set]\rShowLocal=0\r", std::nullopt},
+        {"LoneCrEndsALine", "[Set]\rShowLocal=0\r", "0"},
+        {"LoneCrBeforeTheKeyInACrLfFile", "[Set]\r\nA=1\rShowLocal=0\r\n", "0"},
+        {"CrBeforeCrLf", "[Set]\r\r\nShowLocal=0\r\r\n", "0"},
+        {"LfCrIsTwoLineBreaks", "[Set]\n\rShowLocal=0\n\r", "0"},
+        {"LoneCrEndsTheSection", "[Other]\rA=1\r[Set]\rShowLocal=0", "0"},
         {"LineWithoutEqualsSign", "[Set]\nShowLocal\n", std::nullopt},
         {"BinaryNoiseAround", "\x01\xFF\x00garbage]\n[=\n=\n[Set]\n\xFE\x00=1\nShowLocal=0\n"s, "0"},
         {"HugeLineBefore", "[Set]\nNote=" + kHugeLine + "\nShowLocal=0\n", "0"},
@@ -86,6 +91,12 @@ TEST_P(IniWriteTest, ChangesOnlyTheKeysLine) {
   ASSERT_TRUE(after.has_value());
   EXPECT_EQ(*after, c.After);
   EXPECT_EQ(IniValue(*after, "Set", c.Key), c.Value);
+  // The other keys keep their values.
+  for (const char* other : {"A", "AutoRefresh"}) {
+    if (c.Key != other) {
+      EXPECT_EQ(IniValue(*after, "Set", other), IniValue(c.Before, "Set", other)) << other;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,6 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
          "\xEF\xBB\xBF[Set]\nShowLocal=0\n"},
         {"KeepsCommentsAndStrayLines", "# top\n[Set]\n; why\nnonsense\nShowLocal=1 ; old\n", "ShowLocal", "0",
          "# top\n[Set]\n; why\nnonsense\nShowLocal=0\n"},
+        // A last line ended by a lone CR in a CR LF file: the new key goes on
+        // a line of its own, and the last key keeps its value.
+        {"NewKeyAfterALoneCrAtTheEnd", "[Set]\r\nAutoRefresh=1\r", "ShowLocal", "0",
+         "[Set]\r\nAutoRefresh=1\rShowLocal=0\r\n"},
+        {"NewKeyInACrFile", "[Set]\rA=1\r", "ShowLocal", "0", "[Set]\rA=1\rShowLocal=0\r"},
+        {"ReplacesInACrFile", "[Set]\rShowLocal=1\rA=2\r", "ShowLocal", "0", "[Set]\rShowLocal=0\rA=2\r"},
+        {"NewSectionInACrFile", "[Look]\rB=2", "ShowLocal", "0", "[Look]\rB=2\r\r[Set]\rShowLocal=0\r"},
         {"TheSameValueChangesNothing", "[Set]\nShowLocal = \"0\"\n", "ShowLocal", "0",
          "[Set]\nShowLocal = \"0\"\n"},
     }),
@@ -241,6 +259,57 @@ TEST_F(IniFileTest, AFileTooLargeForSettingsIsNeitherReadNorTouched) {
   EXPECT_EQ(std::filesystem::file_size(path), kLargestIniFile + 1);
 }
 
+// One key more would take the file past the size limit, after which every key
+// would read as missing: that write is refused and the file stays readable.
+TEST_F(IniFileTest, AWriteThatWouldGrowTheFilePastTheLimitIsRefused) {
+  const std::string head = "[Set]\nShowLocal=1\nNote=";
+  const std::string text = head + std::string(kLargestIniFile - head.size() - 4, 'x') + "\n";
+  tree.Write("Portolan.ini", text);
+  const std::string path = tree.Path("Portolan.ini");
+  ASSERT_EQ(ReadIniValue(path, "Set", "ShowLocal"), "1");
+
+  EXPECT_FALSE(WriteIniValue(path, "Set", "AutoRefresh", "1"));
+  EXPECT_EQ(ReadIniValue(path, "Set", "ShowLocal"), "1");
+  EXPECT_EQ(std::filesystem::file_size(path), text.size());
+  // A change that keeps within the limit is still written.
+  EXPECT_TRUE(WriteIniValue(path, "Set", "ShowLocal", "0"));
+  EXPECT_EQ(ReadIniValue(path, "Set", "ShowLocal"), "0");
+}
+
+// Writers in several processes, each setting keys of its own: every key
+// written is there at the end, none lost to another writer's read of the
+// file before it.
+TEST_F(IniFileTest, WritersInSeveralProcessesLoseNoKey) {
+  constexpr int kWriters = 4;
+  constexpr int kKeysEach = 25;
+  const std::string path = tree.Path("Portolan.ini");
+  std::vector<pid_t> writers;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      bool all = true;
+      for (int key = 0; key < kKeysEach; ++key) {
+        all = WriteIniValue(path, "Set", "W" + std::to_string(writer) + "K" + std::to_string(key), "1") && all;
+      }
+      ::_exit(all ? 0 : 1);
+    }
+    writers.push_back(pid);
+  }
+  for (const pid_t pid : writers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed";
+  }
+  const std::string text = ReadFile(path).value_or("");
+  for (int writer = 0; writer < kWriters; ++writer) {
+    for (int key = 0; key < kKeysEach; ++key) {
+      const std::string name = "W" + std::to_string(writer) + "K" + std::to_string(key);
+      EXPECT_EQ(IniValue(text, "Set", name), "1") << name << " lost";
+    }
+  }
+}
+
 struct UnwritableCase {
   std::string Name;
   std::function<std::string(const FixtureTree&)> Make;  // answers the settings path
@@ -284,18 +353,28 @@ TEST_F(IniFileTest, AFifoInTheFilesPlaceIsNotWaitedOn) {
   EXPECT_FALSE(fifo.Done()) << "a reader waited for a writer";
 }
 
-TEST_F(IniFileTest, AReadOnlyFileOrDirectoryKeepsItsSettings) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "root writes whatever the permissions say";
+// A read-only file refuses a profile write on Windows, whoever writes: its
+// mode is its owner's word, for root too.
+TEST_F(IniFileTest, AReadOnlyFileKeepsItsSettingsAlsoForRoot) {
+  for (const mode_t mode : {0444U, 0400U, 0044U}) {
+    tree.Write("locked/Portolan.ini", "[Set]\nShowLocal=1\n");
+    ASSERT_EQ(::chmod(tree.Path("locked/Portolan.ini").c_str(), mode), 0);
+    EXPECT_FALSE(WriteIniValue(tree.Path("locked/Portolan.ini"), "Set", "ShowLocal", "0")) << mode;
+    EXPECT_EQ(Read(tree.Path("locked/Portolan.ini")), "[Set]\nShowLocal=1\n") << mode;
+    EXPECT_EQ(Mode(tree.Path("locked/Portolan.ini")), mode);
+    EXPECT_EQ(Names(tree.Path("locked")), std::vector<std::string>{"Portolan.ini"});
+    tree.Remove("locked");
   }
-  tree.Write("locked/Portolan.ini", "[Set]\nShowLocal=1\n");
+}
+
+TEST_F(IniFileTest, AReadOnlyDirectoryKeepsItsSettings) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "root writes into any directory";
+  }
   tree.Write("sealed/Portolan.ini", "[Set]\nShowLocal=1\n");
-  ASSERT_EQ(::chmod(tree.Path("locked/Portolan.ini").c_str(), 0444), 0);
   ASSERT_EQ(::chmod(tree.Path("sealed").c_str(), 0555), 0);
-  EXPECT_FALSE(WriteIniValue(tree.Path("locked/Portolan.ini"), "Set", "ShowLocal", "0"));
   EXPECT_FALSE(WriteIniValue(tree.Path("sealed/Portolan.ini"), "Set", "ShowLocal", "0"));
   EXPECT_FALSE(WriteIniValue(tree.Path("sealed/New.ini"), "Set", "ShowLocal", "0"));
-  EXPECT_EQ(Read(tree.Path("locked/Portolan.ini")), "[Set]\nShowLocal=1\n");
   EXPECT_EQ(Read(tree.Path("sealed/Portolan.ini")), "[Set]\nShowLocal=1\n");
   ::chmod(tree.Path("sealed").c_str(), 0755);
 }

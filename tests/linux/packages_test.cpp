@@ -8,6 +8,7 @@
 #include "linux/proc_files.h"
 #include "snapshot/process_identity.h"
 #include "tests/linux/fixture_tree.h"
+#include "tests/linux/second_user.h"
 
 namespace portolan::linux {
 namespace {
@@ -240,6 +241,29 @@ TEST_F(PackageIndexTest, AnIndexOfAnotherDatabaseIsNotUsed) {
   PackageDatabase(elsewhere.Root(), files_.Root(), IndexFile()).Find(Other());
   EXPECT_EQ(Found(Tool()), "does the work");
   EXPECT_EQ(Found(Other()), "-");
+}
+
+// Run by root with a user's cache directory, the index the user could craft
+// is not used, and nothing is written where the user's link points.
+TEST_F(PackageIndexTest, AnIndexOfAnotherUsersIsNeitherUsedNorWritten) {
+  const testing::SecondUser user;
+  if (!user.Missing().empty()) {
+    GTEST_SKIP() << user.Missing();
+  }
+  ASSERT_EQ(Found(Tool()), "does the work");
+  const std::string kept = ReadFile(IndexFile()).value_or("");
+  user.Own(IndexFile());
+  dpkg_.Write("info/tool.list", Other() + "\n");  // the lists are read only without an index
+  EXPECT_EQ(Found(Other()), "does the work") << "read from the lists";
+  EXPECT_EQ(ReadFile(IndexFile()), kept);
+
+  // The user's link in the place of the index's folder.
+  FixtureTree elsewhere;
+  cache_.Remove("portolan");
+  cache_.Link("portolan", elsewhere.Root());
+  user.Own(cache_.Path("portolan"));
+  EXPECT_EQ(Found(Other()), "does the work");
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Root()));
 }
 
 TEST_F(PackageIndexTest, AnIndexThatCannotBeKeptIsNoHindrance) {

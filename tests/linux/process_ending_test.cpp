@@ -12,7 +12,10 @@
 #include <climits>
 #include <fstream>
 
+#include "forms/portolan_texts.h"
 #include "linux/handles.h"
+#include "mainwindow/row_commands.h"
+#include "tests/linux/fixture_tree.h"
 #include "tests/linux/child_process.h"
 
 namespace portolan::linux {
@@ -51,6 +54,41 @@ TEST(ProcessEndingTest, AProcessThatEndsAfterItsOpeningHasNoImageAndIsNotEnded) 
   child.KillAndWait();
   EXPECT_EQ(process->ImagePath(), "");
   EXPECT_FALSE(process->Terminate());
+}
+
+// Linux tells apart file names that differ in letter case: a process running
+// /…/sleeper is not the program of a row that names /…/Sleeper, though both
+// exist, and the one of the row is.
+TEST(ProcessEndingTest, TwoProgramsWhoseNamesDifferInLetterCaseAreTwoPrograms) {
+  const testing::FixtureTree tree;
+  for (const char* name : {"Sleeper", "sleeper"}) {
+    std::filesystem::copy_file("/bin/sleep", tree.Path(name));
+  }
+  ChildProcess child({tree.Path("sleeper"), "60"});
+  LinuxProcesses processes;
+  const std::unique_ptr<RunningProcess> process = processes.OpenToEnd(static_cast<std::uint32_t>(child.Pid()));
+  ASSERT_NE(process, nullptr);
+  const std::string image = process->ImagePath();
+  ASSERT_EQ(image, child.Image());
+  EXPECT_FALSE(SameImagePath(image, tree.Path("Sleeper"), processes.ImagePathLetters()));
+  EXPECT_TRUE(SameImagePath(image, child.Image(), processes.ImagePathLetters()));
+}
+
+// A program whose file is deleted (or replaced, as an upgrade does) while it
+// runs is no longer the row's program, and the message says why.
+TEST(ProcessEndingTest, AProgramDeletedSinceTheRowWasReadIsNotEndedAndSaysWhy) {
+  const testing::FixtureTree tree;
+  std::filesystem::copy_file("/bin/sleep", tree.Path("sleeper"));
+  ChildProcess child({tree.Path("sleeper"), "60"});
+  const std::string row = child.Image();
+  ASSERT_EQ(row, tree.Path("sleeper"));
+  std::filesystem::remove(tree.Path("sleeper"));
+  LinuxProcesses processes;
+  const std::unique_ptr<RunningProcess> process = processes.OpenToEnd(static_cast<std::uint32_t>(child.Pid()));
+  ASSERT_NE(process, nullptr);
+  const std::string image = process->ImagePath();
+  EXPECT_FALSE(SameImagePath(image, row, processes.ImagePathLetters())) << image;
+  EXPECT_EQ(EndRefusalReason(image, row, processes.ImagePathLetters()), texts::kReasonProgramReplaced) << image;
 }
 
 // Makes the kernel give the next new process this ID, where it lets the test

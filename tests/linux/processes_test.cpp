@@ -2,9 +2,15 @@
 // owners of shared sockets and the debug privilege, read through the
 // identity rules the snapshot runs.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
+#include <system_error>
+#include <vector>
 
 #include "linux/privilege_source.h"
 #include "linux/processes.h"
@@ -125,6 +131,48 @@ TEST(SocketOwnersTest, SharedSocketsBelongToTheFirstStartedThenTheLowestId) {
   for (const std::uint64_t inode : {0U, 6U, 7U, 8U}) {
     EXPECT_EQ(owners.Owner(inode), 0U) << inode;
   }
+}
+
+// Without descriptors to read a process's files, its sockets would show no
+// owner as if they had none: the walk says so instead.
+TEST(SocketOwnersTest, NoDescriptorsLeftIsSaidNotTakenForNoOwner) {
+  FixtureTree proc;
+  testing::AddProcess(proc, {100, "", "", "500", {"socket:[1]"}});
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Every descriptor taken: the walk can open nothing, nor the root itself.
+    const rlimit few{64, 64};
+    if (::setrlimit(RLIMIT_NOFILE, &few) != 0) {
+      ::_exit(5);
+    }
+    std::vector<int> taken;
+    for (int fd = 0; fd >= 0;) {
+      fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      taken.push_back(fd);
+    }
+    int outcome = 2;
+    try {
+      SocketOwners::Walk(proc.Root());
+    } catch (const std::system_error& error) {
+      outcome = error.code().value() == EMFILE ? 0 : 3;
+    }
+    // One descriptor free: the root opens, the process's files do not.
+    ::close(taken.front());
+    if (outcome == 0) {
+      outcome = 4;
+      try {
+        SocketOwners::Walk(proc.Root());
+      } catch (const std::system_error& error) {
+        outcome = error.code().value() == EMFILE ? 0 : 3;
+      }
+    }
+    ::_exit(outcome);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: nothing said with no descriptor, 4: nothing said with one, 3: another error";
 }
 
 TEST(SocketOwnersTest, StartTimeIsTheTwentiethFieldAfterTheName) {

@@ -3,10 +3,12 @@
 // instance run per user.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,13 +17,16 @@
 #include "linux/single_instance.h"
 #include "linux/system_sources.h"
 #include "tests/linux/fixture_tree.h"
+#include "tests/linux/second_user.h"
 #include "tests/scoped_environment.h"
 
 namespace portolan::linux {
 namespace {
 
 using portolan::testing::ScopedEnvironment;
+using testing::CaseName;
 using testing::FixtureTree;
+using testing::SecondUser;
 
 TEST(PlacesTest, TheProgramsDirectoryIsThatOfItsExecutableWithItsSlash) {
   const std::string directory = LinuxPlaces().ProgramDirectory();
@@ -109,11 +114,89 @@ TEST(InstancePlacesTest, InTheRuntimeDirectoryOrPerUserInTmp) {
   environment.Set("XDG_RUNTIME_DIR", "/run/user/1000");
   EXPECT_EQ(UserInstancePlaces().Lock, "/run/user/1000/portolan.lock");
   EXPECT_EQ(UserInstancePlaces().Socket, "/run/user/1000/portolan.socket");
-  environment.Set("XDG_RUNTIME_DIR", std::nullopt);
-  const std::string shared = "/tmp/portolan-" + std::to_string(::geteuid());
-  EXPECT_EQ(UserInstancePlaces().Lock, shared + ".lock");
-  EXPECT_EQ(UserInstancePlaces().Socket, shared + ".socket");
+  EXPECT_EQ(UserInstancePlaces().Unguarded, "");
 }
+
+// Without a runtime directory: the user's private directory in the shared
+// one, made where missing; anything else another user may have put at its
+// name leaves the program unguarded.
+struct SharedPlaceCase {
+  std::string Name;
+  std::function<void(const FixtureTree&, const std::string&, const SecondUser&)> Make;  // at the name
+  bool Guarded;
+  bool NeedsSecondUser = false;
+};
+
+class SharedInstancePlacesTest : public ::testing::TestWithParam<SharedPlaceCase> {};
+
+TEST_P(SharedInstancePlacesTest, APrivateDirectoryOfTheUsersOrNoGuard) {
+  const SharedPlaceCase& c = GetParam();
+  const SecondUser user;
+  if (c.NeedsSecondUser && !user.Missing().empty()) {
+    GTEST_SKIP() << user.Missing();
+  }
+  ScopedEnvironment environment;
+  environment.Set("XDG_RUNTIME_DIR", std::nullopt);
+  FixtureTree tree;
+  ASSERT_EQ(::chmod(tree.Root().c_str(), 01777), 0);
+  const std::string name = "portolan-" + std::to_string(::geteuid());
+  c.Make(tree, name, user);
+
+  const InstancePlaces places = UserInstancePlaces(tree.Root());
+  if (c.Guarded) {
+    EXPECT_EQ(places.Lock, tree.Path(name + "/portolan.lock"));
+    EXPECT_EQ(places.Socket, tree.Path(name + "/portolan.socket"));
+    EXPECT_EQ(places.Unguarded, "");
+    EXPECT_EQ(InstanceLock(places.Lock).Current(), InstanceLock::State::Held);
+    struct stat info {};
+    ASSERT_EQ(::lstat(tree.Path(name).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700U);
+  } else {
+    EXPECT_EQ(places.Lock, "");
+    EXPECT_EQ(places.Socket, "");
+    EXPECT_EQ(places.Unguarded, tree.Path(name) + " is not a private directory of this user");
+    EXPECT_EQ(InstanceLock(places.Lock).Current(), InstanceLock::State::Unavailable);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, SharedInstancePlacesTest,
+    ::testing::ValuesIn(std::vector<SharedPlaceCase>{
+        {"Missing", [](const FixtureTree&, const std::string&, const SecondUser&) {}, true},
+        {"UsersOwn",
+         [](const FixtureTree& tree, const std::string& name, const SecondUser&) {
+           ASSERT_EQ(::mkdir(tree.Path(name).c_str(), 0700), 0);
+         },
+         true},
+        {"ALinkToADirectoryOfTheUsers",
+         [](const FixtureTree& tree, const std::string& name, const SecondUser&) {
+           ASSERT_EQ(::mkdir(tree.Path("mine").c_str(), 0700), 0);
+           tree.Link(name, tree.Path("mine"));
+         },
+         false},
+        {"AFile", [](const FixtureTree& tree, const std::string& name, const SecondUser&) { tree.Write(name, ""); },
+         false},
+        {"OthersMayWriteToIt",
+         [](const FixtureTree& tree, const std::string& name, const SecondUser&) {
+           ASSERT_EQ(::mkdir(tree.Path(name).c_str(), 0700), 0);
+           ASSERT_EQ(::chmod(tree.Path(name).c_str(), 0777), 0);
+         },
+         false},
+        {"AnotherUsersDirectory",
+         [](const FixtureTree& tree, const std::string& name, const SecondUser& user) {
+           ASSERT_EQ(::mkdir(tree.Path(name).c_str(), 0700), 0);
+           user.Own(tree.Path(name));
+         },
+         false, true},
+        {"AnotherUsersLink",
+         [](const FixtureTree& tree, const std::string& name, const SecondUser& user) {
+           ASSERT_EQ(::mkdir(tree.Path("mine").c_str(), 0700), 0);
+           tree.Link(name, tree.Path("mine"));
+           user.Own(tree.Path(name));
+         },
+         false, true},
+    }),
+    CaseName());
 
 using State = InstanceLock::State;
 

@@ -114,10 +114,16 @@ struct EndCase {
   std::deque<bool> answers{};
   std::string pid = "100";  // the row's
   bool refusesEnd = false;
+  PathLetters letters = PathLetters::IgnoreAsciiCase;  // of the system's file names
 };
 
 const Strings kEnded = {"open 100", "image", "terminate", "close", "snapshot"};
 const Strings kRefusedAndRefreshed = {"open 100", "image", "close", kCannotEnd, "snapshot"};
+// The message says why in a second line.
+const Strings kOtherProgramRefreshed = {"open 100", "image", "close", kCannotEnd + "\n该进程ID现在属于另一个程序。",
+                                        "snapshot"};
+const Strings kReplacedRefreshed = {"open 100", "image", "close",
+                                    kCannotEnd + "\n该行读取之后，程序文件已被删除或替换。", "snapshot"};
 
 Strings Asked(const Strings& then) {
   Strings calls = {kQuestion};
@@ -175,14 +181,38 @@ const EndCase kEndCases[] = {
     {.name = "ReusedProcessIdRunsAnotherImage",
      .path = kApp,
      .image = "C:\\Other\\other.exe",
-     .calls = kRefusedAndRefreshed},
-    {.name = "ImageLongerThanThePath", .path = kApp, .image = kApp + ".old", .calls = kRefusedAndRefreshed},
+     .calls = kOtherProgramRefreshed},
+    {.name = "ImageLongerThanThePath", .path = kApp, .image = kApp + ".old", .calls = kOtherProgramRefreshed},
+    // Linux names the image of a process whose file went "<path> (deleted)".
+    {.name = "ProgramFileDeletedOrReplaced",
+     .path = "/opt/app/sleeper",
+     .image = "/opt/app/sleeper (deleted)",
+     .calls = kReplacedRefreshed,
+     .letters = PathLetters::Exact},
+    {.name = "AnotherProgramDeleted",
+     .path = "/opt/app/sleeper",
+     .image = "/opt/app/other (deleted)",
+     .calls = kOtherProgramRefreshed,
+     .letters = PathLetters::Exact},
     {.name = "ImageThatCannotBeRead", .path = kApp, .image = "", .calls = kRefusedAndRefreshed},
     {.name = "ImageInOtherLetterCase",
      .path = kApp,
      .image = "c:\\APPS\\App.EXE",
      .calls = kEnded,
      .ended = true},
+    // Linux tells /opt/app/Sleeper and /opt/app/sleeper apart: an ID reused
+    // by the one is not ended for a row of the other.
+    {.name = "ExactLettersOtherCaseIsAnotherProgram",
+     .path = "/opt/app/Sleeper",
+     .image = "/opt/app/sleeper",
+     .calls = kOtherProgramRefreshed,
+     .letters = PathLetters::Exact},
+    {.name = "ExactLettersSameBytesEnded",
+     .path = "/opt/app/Sleeper",
+     .image = "/opt/app/Sleeper",
+     .calls = kEnded,
+     .ended = true,
+     .letters = PathLetters::Exact},
     {.name = "TerminationRefused",
      .path = kApp,
      .image = kApp,
@@ -197,6 +227,7 @@ TEST_P(EndProcessTest, AsksOpensChecksEndsAndRefreshes) {
   if (c.image) {
     desktop.processes.Running[100] = {*c.image, c.refusesEnd};
   }
+  desktop.processes.Letters = c.letters;
   desktop.messages.Answers = c.answers;
   Start(Program(c.path, c.pid));
   const int taken = snapshot.Taken;

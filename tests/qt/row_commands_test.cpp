@@ -127,6 +127,8 @@ File_Rec Running(const ChildProcess& child, const std::string& path) {
 }
 
 const std::string kCannotEnd = "message " + std::string(texts::kMsgCannotEnd);
+// With its second line: the row's process ID runs another program now.
+const std::string kCannotEndOther = kCannotEnd + "\n" + std::string(texts::kReasonOtherProgram);
 
 // ---- End process ------------------------------------------------------------
 
@@ -145,7 +147,7 @@ TEST_F(RowCommandsTest, AnIdThatNowBelongsToAnotherProgramIsNotEnded) {
   StartWith({Running(child, "/usr/bin/the-rows-program")});
   const long snapshots = Count("snapshot");
   TypeOnRowMenu({Qt::Key_E});
-  EXPECT_EQ(Count(kCannotEnd), 1);
+  EXPECT_EQ(Count(kCannotEndOther), 1);
   EXPECT_EQ(Count("snapshot"), snapshots + 1) << "the stale row goes with a refresh";
   EXPECT_TRUE(child.Running());
 }
@@ -167,7 +169,7 @@ TEST_P(SystemDirectoryTest, TheSystemsProgramsAskFirst) {
   menus.Choose = "NEndProc";
   RightClickAt(CellCentre(0, kProcessSection));
   EXPECT_EQ(Count("ask, No default: " + std::string(texts::kMsgConfirmSystemEnd)), GetParam().asks ? 1 : 0);
-  EXPECT_EQ(Count(kCannotEnd), GetParam().asks ? 0 : 1) << "answered No, nothing else is done";
+  EXPECT_EQ(Count(kCannotEndOther), GetParam().asks ? 0 : 1) << "answered No, nothing else is done";
   EXPECT_TRUE(child.Running());
 }
 

@@ -2,23 +2,38 @@
 // icons, pictures, colours and fonts, the shell, message boxes, the error
 // reporter, and the channel between two starts.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <future>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "controls/image_list_ex.h"
 #include "forms/picture_names.h"
 #include "qt/desktop_icons.h"
 #include "qt/desktop_services.h"
+#include "qt/component_peers.h"
 #include "qt/errors.h"
 #include "qt/image_lists.h"
+#include "linux/handles.h"
+#include "linux/instance_socket.h"
 #include "qt/instance_channel.h"
 #include "qt/look.h"
 #include "qt/picture_cache.h"
@@ -273,6 +288,56 @@ TEST(ErrorsTest, AnErrorIsShownOnceTheEventIsOverAndOnceWhileItShows) {
   EXPECT_EQ(shown, (std::vector<QString>{"first", "Unknown exception"}));
 }
 
+// A timer whose every tick fails, ticking as fast as it can: one box, and
+// no tick while it is open (a tick inside the box's event loop would meet
+// the same error and, unguarded, open a box inside the box).
+TEST(ErrorsTest, ATimerThatFailsOnEveryTickShowsOneBoxAndWaitsWhileItIsOpen) {
+  qt::MessageBoxErrors errors("Portolan");
+  qt::ExecMenuPresenter menus;
+  qt::Pictures pictures;
+  qt::PeerContext context{errors, menus, pictures};
+  ui::TTimer timer(nullptr, "Timer1");
+  timer.SetInterval(1);
+  int ticks = 0;
+  timer.OnTimer = [&](ui::TComponent&) {
+    ++ticks;
+    throw std::runtime_error("the tables cannot be read");
+  };
+  const qt::TimerPeer peer(timer, context);
+  int boxes = 0;
+  int ticksAtOpen = 0;
+  int ticksWhileOpen = -1;
+  QPointer<QWidget> seen;
+  QElapsedTimer open;
+  // Finds the box, leaves it open for 300 ms of ticks, then closes it.
+  QTimer user;
+  user.setInterval(5);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (box == nullptr) {
+      return;
+    }
+    if (box != seen) {
+      seen = box;
+      ++boxes;
+      ticksAtOpen = ticks;
+      open.start();
+    } else if (open.elapsed() > 300) {
+      ticksWhileOpen = ticks - ticksAtOpen;
+      timer.SetEnabled(false);
+      user.stop();
+      QTest::keyClick(box, Qt::Key_Return);
+    }
+  });
+  user.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !user.isActive(); }, 10000));
+  QTest::qWait(50);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(ticksWhileOpen, 0);
+  EXPECT_GE(ticks, 1);
+  EXPECT_FALSE(errors.BoxOpen());
+}
+
 // ---- The channel between two starts ----------------------------------------------
 
 TEST(InstanceChannelTest, ASecondStartReachesTheFirst) {
@@ -295,6 +360,74 @@ TEST(InstanceChannelTest, ASecondStartReachesTheFirst) {
   QTest::qWait(50);
   EXPECT_EQ(activated, 1);
   EXPECT_FALSE(qt::RequestActivation(files.Path("nobody.socket"), 200));
+}
+
+// A raw client of the socket, as a hostile program of the user's makes them.
+linux::UniqueFd ConnectRaw(const std::string& path) {
+  linux::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.data(), path.size());
+  EXPECT_EQ(::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  return fd;
+}
+
+// Whether the server hung up on the client.
+bool HungUp(const linux::UniqueFd& client) {
+  char byte = 0;
+  return ::recv(client.Get(), &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+TEST(InstanceChannelTest, IdleClientsAreFewAndDroppedAndKeepNoRequestOut) {
+  linux::testing::FixtureTree files;
+  const std::string socket = files.Path("portolan.socket");
+  int activated = 0;
+  qt::InstanceServer server(socket, [&] { ++activated; });
+  ASSERT_TRUE(server.Listening());
+  std::vector<linux::UniqueFd> idle;
+  for (int i = 0; i < 50; ++i) {
+    idle.push_back(ConnectRaw(socket));
+    QCoreApplication::processEvents();  // the queue holds a few: a connect waits while it is full
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return HungUp(idle[45]); }, 5000)) << "the first clients make room";
+  EXPECT_EQ(server.Clients(), linux::kMostInstanceClients);
+
+  std::future<bool> asked = std::async(std::launch::async, [&] { return qt::RequestActivation(socket); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return activated == 1; }, 5000));
+  EXPECT_TRUE(asked.get());
+  // The rest run out of time.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.Clients() == 0; },
+                              static_cast<int>(linux::kInstanceClientTime.count()) + 3000));
+  EXPECT_TRUE(HungUp(idle.back()));
+}
+
+// With no descriptor left for a client the server rests and takes it then:
+// it neither closes nor removes its socket.
+TEST(InstanceChannelTest, ARequestWhileDescriptorsRunOutIsServedOnceOneIsFree) {
+  linux::testing::FixtureTree files;
+  const std::string socket = files.Path("portolan.socket");
+  int activated = 0;
+  qt::InstanceServer server(socket, [&] { ++activated; });
+  ASSERT_TRUE(server.Listening());
+  const linux::UniqueFd client = ConnectRaw(socket);
+  ASSERT_EQ(::send(client.Get(), "activate\n", 9, 0), 9);
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  const rlimit few{std::min<rlim_t>(limit.rlim_cur, 256), limit.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+  {
+    std::vector<linux::UniqueFd> taken;
+    while (taken.empty() || taken.back()) {
+      taken.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(activated, 0);
+  }
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+  EXPECT_TRUE(server.Listening());
+  EXPECT_TRUE(std::filesystem::exists(socket));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return activated == 1; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return HungUp(client); }, 2000));
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST_F(WindowsCommandTest, KeepsAProcessWhoseIdNowRunsAnotherProgram) {
 
   form.NEndProc.Click();
 
-  EXPECT_EQ(Calls(), (Strings{"message 无法结束进程!", "snapshot"}));
+  EXPECT_EQ(Calls(), (Strings{"message 无法结束进程!\n该进程ID现在属于另一个程序。", "snapshot"}));
   Sleep(200);
   EXPECT_TRUE(child.Running());
 }

@@ -8,9 +8,11 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 
+#include "ui/error_boxes.h"
 #include "ui/graphics.h"
 #include "win32/peers/gdi.h"
 
@@ -24,9 +26,23 @@ class ErrorDisplay {
   ErrorDisplay(const ErrorDisplay&) = delete;
   ErrorDisplay& operator=(const ErrorDisplay&) = delete;
   virtual void ShowError(const std::string& text) = 0;
+  // Whether an error's box is open: the timers' ticks are not run meanwhile.
+  virtual bool BoxOpen() const { return false; }
 
  protected:
   ~ErrorDisplay() = default;
+};
+
+// Errors in modal boxes by the rules of ui/error_boxes.h: one box at a
+// time, and no tick of a timer while it is open.
+class ModalErrorBoxes final : public ErrorDisplay {
+ public:
+  explicit ModalErrorBoxes(std::function<void(const std::string&)> showModal) : boxes_(std::move(showModal)) {}
+  void ShowError(const std::string& text) override { boxes_.Report(text); }
+  bool BoxOpen() const override { return boxes_.Open(); }
+
+ private:
+  ui::ErrorBoxes boxes_;
 };
 
 // Shows a popup menu at a point of the screen and answers the command the

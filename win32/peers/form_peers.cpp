@@ -123,7 +123,7 @@ void FormPeers::AddComponents(ui::TComponent& owner) {
   UINT_PTR timerId = 0;
   for (ui::TComponent* component : owner.Components()) {
     if (auto* timer = dynamic_cast<ui::TTimer*>(component)) {
-      timers_.push_back(std::make_unique<TimerPeer>(*timer, *form_, ++timerId));
+      timers_.push_back(std::make_unique<TimerPeer>(*timer, *form_, ++timerId, context_.errors));
     } else if (auto* menu = dynamic_cast<ui::TPopupMenu*>(component)) {
       menus_.push_back(std::make_unique<PopupMenuPeer>(*menu, context_, form_->Handle()));
     }

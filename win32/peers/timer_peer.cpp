@@ -2,8 +2,15 @@
 
 namespace portolan::win32::peers {
 
-TimerPeer::TimerPeer(ui::TTimer& timer, FormPeer& form, UINT_PTR id) : timer_(timer), form_(form), id_(id) {
-  form_.SetTimerHandler(id_, [this] { timer_.Tick(); });
+TimerPeer::TimerPeer(ui::TTimer& timer, FormPeer& form, UINT_PTR id, const ErrorDisplay& errors)
+    : timer_(timer), form_(form), id_(id) {
+  // A tick inside an error box's message loop would run into the same error
+  // and open a box inside the box.
+  form_.SetTimerHandler(id_, [this, &errors] {
+    if (!errors.BoxOpen()) {
+      timer_.Tick();
+    }
+  });
   timer_.SetPeer(this);
   if (timer_.Enabled()) {
     Start();

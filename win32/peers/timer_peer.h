@@ -12,7 +12,8 @@ namespace portolan::win32::peers {
 
 class TimerPeer final : public ui::TPeer {
  public:
-  TimerPeer(ui::TTimer& timer, FormPeer& form, UINT_PTR id);
+  // No tick is run while `errors` has a box open.
+  TimerPeer(ui::TTimer& timer, FormPeer& form, UINT_PTR id, const ErrorDisplay& errors);
   TimerPeer(const TimerPeer&) = delete;
   TimerPeer& operator=(const TimerPeer&) = delete;
   ~TimerPeer();

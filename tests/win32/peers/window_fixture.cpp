@@ -120,7 +120,7 @@ bool WindowTest::TopmostBand() const {
 
 void WindowTest::Start(FileTable tcp, FileTable udp) {
   snapshot.SetNext(std::move(tcp), std::move(udp));
-  context.emplace(errors, menus, win32::peers::Dpi(dotsPerInch));
+  context.emplace(errorDisplay != nullptr ? *errorDisplay : errors, menus, win32::peers::Dpi(dotsPerInch));
   ui::FormWindows& formWindows = nativeDialogs ? static_cast<ui::FormWindows&>(dialogs) : windows;
   form.emplace(Desktop{snapshot, privilege, *imageLists, *systemIcons, settings, shell, messages, places, processes,
                        clipboard, files, formWindows});

@@ -148,6 +148,8 @@ class WindowTest : public ::testing::Test {
   win32::peers::DialogWindows dialogs;
   bool nativeDialogs = false;
   RecordingErrors errors;
+  // Where errors go instead, for a test that sets it before it starts.
+  win32::peers::ErrorDisplay* errorDisplay = nullptr;
   RecordingMenus menus;
   int dotsPerInch = 96;
   std::optional<win32::peers::PeerContext> context;
