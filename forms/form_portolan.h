@@ -146,6 +146,7 @@ inline constexpr ui::TTreeDesc kVTS{
     .onColumnClick = "VTSColumnClick",
     .onDblClick = "VTSDblClick",
     .onFreeNode = "VTSFreeNode",
+    .onChange = "VTSChange",
 };
 
 // The row menu PmTree, its items in order.

@@ -69,6 +69,7 @@ const NamedHandler kHandlers[] = {
     {"VTSColumnClick", &TFormPortolan::VTSColumnClick},
     {"VTSDblClick", &TFormPortolan::VTSDblClick},
     {"VTSFreeNode", &TFormPortolan::VTSFreeNode},
+    {"VTSChange", &TFormPortolan::VTSChange},
     {"NProcInfoClick", &TFormPortolan::NProcInfoClick},
     {"NEndProcClick", &TFormPortolan::NEndProcClick},
     {"BTNEndProClick", &TFormPortolan::BTNEndProClick},
@@ -134,6 +135,8 @@ void TFormPortolan::LoadDescription() {
   Bind(VTS.OnColumnClick, tree.onColumnClick);
   Bind(VTS.OnDblClick, tree.onDblClick);
   Bind(VTS.OnFreeNode, tree.onFreeNode);
+  Bind(VTS.OnChange, tree.onChange);
+  BTNEndPro.SetEnabled(VTS.SelectedCount() > 0);
 
   for (const ui::TMenuItemDesc& desc : forms::kPmTreeItems) {
     auto* item = dynamic_cast<ui::TMenuItem*>(FindComponent(desc.name));
@@ -528,7 +531,7 @@ void TFormPortolan::VTSGetPopupMenu(ui::TTreeListBase&, ui::TTreeListNode* node,
 }
 
 void TFormPortolan::VTSColumnClick(ui::TTreeListBase&, int column) {
-  const TMyRec* row = FocusedRow();
+  const TMyRec* row = SelectedRow();
   if (column != ColumnIndex(Col::Manage) || row == nullptr) {
     return;
   }
@@ -536,12 +539,13 @@ void TFormPortolan::VTSColumnClick(ui::TTreeListBase&, int column) {
   PmTree.Popup();
 }
 
-// The details of the row double-clicked, which the first click focused.
+// The details of the row double-clicked, which the first click selected;
+// nothing where the click left no row selected.
 void TFormPortolan::VTSDblClick(ui::TComponent&) {
-  if (const TMyRec* row = FocusedRow()) {
+  if (const TMyRec* row = SelectedRow()) {
     SetPathCommands(*row);
+    NProcInfo.Click();
   }
-  NProcInfo.Click();
 }
 
 void TFormPortolan::VTSFreeNode(ui::TTreeListBase&, ui::TTreeListNode* node) {
@@ -550,7 +554,9 @@ void TFormPortolan::VTSFreeNode(ui::TTreeListBase&, ui::TTreeListNode* node) {
   }
 }
 
-const TMyRec* TFormPortolan::FocusedRow() const { return std::as_const(VTS).GetNodeData(VTS.FocusedNode()); }
+void TFormPortolan::VTSChange(ui::TTreeListBase&, ui::TTreeListNode* node) { BTNEndPro.SetEnabled(node != nullptr); }
+
+const TMyRec* TFormPortolan::SelectedRow() const { return std::as_const(VTS).GetNodeData(VTS.SelectedNode()); }
 
 void TFormPortolan::SetPathCommands(const TMyRec& row) {
   const bool hasPath = !row.FilePath.empty();
@@ -562,15 +568,15 @@ void TFormPortolan::SetPathCommands(const TMyRec& row) {
 // ---- Row commands ------------------------------------------------------------
 //
 // A message box or the dialog keeps the user's input from the window but not
-// the timer: the list may be refreshed, and the focused row freed, while one
+// the timer: the list may be refreshed, and the selected row freed, while one
 // is open. The commands work on copies of the row's texts.
 
 void TFormPortolan::NProcInfoClick(ui::TComponent&) {
-  const TMyRec* focused = FocusedRow();
-  if (focused == nullptr || focused->FilePath.empty()) {
+  const TMyRec* selected = SelectedRow();
+  if (selected == nullptr || selected->FilePath.empty()) {
     return;
   }
-  const TMyRec row = *focused;
+  const TMyRec row = *selected;
   TFormProcInfo dialog(this, desktop_.files);
   dialog.LabExe.SetCaption(row.ProcessName);
   dialog.LabExeDes.SetCaption(row.FileDescription + std::string(texts::procinfo::kDescriptionEnd));
@@ -586,7 +592,7 @@ void TFormPortolan::NProcInfoClick(ui::TComponent&) {
 }
 
 void TFormPortolan::NEndProcClick(ui::TComponent&) {
-  const TMyRec* row = FocusedRow();
+  const TMyRec* row = SelectedRow();
   if (row == nullptr) {
     return;
   }
@@ -618,23 +624,24 @@ void TFormPortolan::NEndProcClick(ui::TComponent&) {
   BTNRefresh.Click();
 }
 
-// The end-process button acts on the focused row as the menu item would.
-void TFormPortolan::BTNEndProClick(ui::TComponent&) {
-  if (const TMyRec* row = FocusedRow()) {
+// The button's own command, not the menu item's: the item may be disabled
+// for a row without a path, whose message the button still shows.
+void TFormPortolan::BTNEndProClick(ui::TComponent& sender) {
+  if (const TMyRec* row = SelectedRow()) {
     SetPathCommands(*row);
+    NEndProcClick(sender);
   }
-  NEndProc.Click();
 }
 
 void TFormPortolan::NCopyClick(ui::TComponent&) {
-  if (const TMyRec* row = FocusedRow()) {
+  if (const TMyRec* row = SelectedRow()) {
     // A clipboard that cannot be changed keeps what it held; nothing is said.
     desktop_.clipboard.PutText(RowReport(*row));
   }
 }
 
 void TFormPortolan::NLocateClick(ui::TComponent&) {
-  const TMyRec* row = FocusedRow();
+  const TMyRec* row = SelectedRow();
   if (row == nullptr) {
     return;
   }
@@ -645,8 +652,8 @@ void TFormPortolan::NLocateClick(ui::TComponent&) {
 }
 
 void TFormPortolan::NPropertyClick(ui::TComponent&) {
-  ui::TTreeListNode* node = VTS.FocusedNode();
-  if (FocusedRow() == nullptr) {
+  ui::TTreeListNode* node = VTS.SelectedNode();
+  if (SelectedRow() == nullptr) {
     return;
   }
   const std::string path = VTS.GetText(node, ColumnIndex(Col::FilePath));

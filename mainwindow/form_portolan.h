@@ -86,17 +86,23 @@ class TFormPortolan final : public ui::TForm {
   void VTSGetPopupMenu(ui::TTreeListBase& sender, ui::TTreeListNode* node, int column, ui::TPoint point,
                        bool& askParent, ui::TPopupMenu*& popupMenu);
   void VTSColumnClick(ui::TTreeListBase& sender, int column);
+  // A double click or Enter: the details of the selected row.
   void VTSDblClick(ui::TComponent& sender);
   void VTSFreeNode(ui::TTreeListBase& sender, ui::TTreeListNode* node);
+  // The end-process button is enabled while a row is selected.
+  void VTSChange(ui::TTreeListBase& sender, ui::TTreeListNode* node);
 
   // ---- Row commands ------------------------------------------------------
-  // Each acts on the focused row and does nothing without one.
+  // Each acts on the selected row, the one the list shows highlighted, and
+  // does nothing without one; the focused row alone is not acted on.
   // Shows the details dialog of a row with a path, modally.
   void NProcInfoClick(ui::TComponent& sender);
   // Ends the row's process, after a question for one of the system's own
   // programs, where the process of the row's ID still runs the row's
   // program; refreshes the list where the process could be opened.
   void NEndProcClick(ui::TComponent& sender);
+  // As NEndProc, also for a row without a path, which it tells the user
+  // cannot be ended, whatever row the row menu was last opened on.
   void BTNEndProClick(ui::TComponent& sender);
   // Puts the row report on the clipboard.
   void NCopyClick(ui::TComponent& sender);
@@ -182,8 +188,8 @@ class TFormPortolan final : public ui::TForm {
   void SelectFirstRow();
   void SortByHeader();
 
-  // The focused row's record, or null.
-  const TMyRec* FocusedRow() const;
+  // The selected row's record, or null.
+  const TMyRec* SelectedRow() const;
   // Enables the commands that need a file path where the row has one.
   void SetPathCommands(const TMyRec& row);
   // After an option's effect: tells the user once that it was not saved,

@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -350,6 +351,23 @@ void TreeListPeer::contextMenuEvent(QContextMenuEvent* event) {
     tree_.ContextPopup(model_->NodeOf(index), model_->ColumnOf(index.column()), ui::TPoint{at.x(), at.y()});
   });
   event->accept();
+}
+
+void TreeListPeer::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    Guard(Errors(), [this] { tree_.DblClick(); });
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+QModelIndex TreeListPeer::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  if (action == MoveHome || action == MoveEnd) {
+    // The table moves between rows only with Ctrl held.
+    modifiers |= Qt::ControlModifier;
+  }
+  return QTableView::moveCursor(action, modifiers);
 }
 
 void TreeListPeer::keyboardSearch(const QString& search) {

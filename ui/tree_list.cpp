@@ -106,10 +106,14 @@ void TTreeListBase::DeleteNode(TTreeListNode* node) {
   if (node == nullptr) {
     return;
   }
-  if (selected_ == node || focused_ == node) {
-    selected_ = selected_ == node ? nullptr : selected_;
+  const bool wasSelected = selected_ == node;
+  if (wasSelected || focused_ == node) {
+    selected_ = wasSelected ? nullptr : selected_;
     focused_ = focused_ == node ? nullptr : focused_;
     Notify(TChange::Selection);
+  }
+  if (wasSelected) {
+    SelectionChanged();
   }
   if (lastAdded_ == node) {
     lastAdded_ = nullptr;
@@ -148,6 +152,13 @@ void TTreeListBase::SetSelected(TTreeListNode* node, bool selected) {
   }
   if (selected_ != was) {
     Notify(TChange::Selection);
+    SelectionChanged();
+  }
+}
+
+void TTreeListBase::SelectionChanged() {
+  if (OnChange) {
+    OnChange(*this, selected_);
   }
 }
 

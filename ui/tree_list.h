@@ -139,6 +139,7 @@ struct TTreeDesc {
   std::string_view onColumnClick{};
   std::string_view onDblClick{};
   std::string_view onFreeNode{};
+  std::string_view onChange{};
 };
 
 // Everything of the tree list but the type of its records. Nodes passed in
@@ -216,6 +217,7 @@ class TTreeListBase : public TControl {
   // below the rows: the row is selected and focused, and the menu the
   // handler answers, if any, is shown.
   void ContextPopup(TTreeListNode* node, int column, TPoint point);
+  // A double click on a row, or Enter in the list.
   void DblClick();
   // Type-ahead: the first row from the focused one on (from the first when
   // none is focused; wrapping round) whose text in `column` begins with
@@ -245,6 +247,10 @@ class TTreeListBase : public TControl {
   std::function<void(TTreeHeader& sender, const THeaderHitInfo& hitInfo)> OnHeaderClick;
   std::function<void(TTreeListBase& sender, int column)> OnColumnClick;
   TNotifyEvent OnDblClick;
+  // The selected row changed: another row, or none. Raised also while an
+  // update holds the peer's notices back, and when the selected row is
+  // deleted.
+  std::function<void(TTreeListBase& sender, TTreeListNode* node)> OnChange;
 
  protected:
   virtual NodeOwner NewNode() const = 0;
@@ -262,6 +268,7 @@ class TTreeListBase : public TControl {
   void HeaderChanged();
   // Tells the peer now, or at the end of the update.
   void Notify(TChange what);
+  void SelectionChanged();
   // The compare handler's answer with the direction applied: below 0 when
   // a sorts before b, 0 when they sort equal.
   int Order(const TTreeListNode& a, const TTreeListNode& b, SortKey key) const;

@@ -368,6 +368,33 @@ TEST_F(WindowTest, TypedLettersFindARowByItsStartWithinTheTimeout) {
   EXPECT_EQ(Cell(SelectedRow(), kProcessSection), "charlie");
 }
 
+// ---- Keys of the list ------------------------------------------------------------
+
+// Home and End go to the first and last row, whatever cell has the focus;
+// Enter opens the details of the selected row, as a double click does, and
+// nothing once the selection is gone.
+TEST_F(WindowTest, HomeEndAndEnterActOnRows) {
+  Start({Tcp("80", 5, "alpha"), Tcp("81", 5, "beta"), Tcp("82", 5, "gamma")});
+  ClickCell(1, kLocalPortSection);
+  View().setFocus();
+  QTest::keyClick(&View(), Qt::Key_End);
+  EXPECT_EQ(FocusedName(), "gamma");
+  EXPECT_EQ(SelectedRow(), 2);
+  QTest::keyClick(&View(), Qt::Key_Home);
+  EXPECT_EQ(FocusedName(), "alpha");
+  EXPECT_EQ(SelectedRow(), 0);
+
+  const std::size_t from = calls.size();
+  QTest::keyClick(&View(), Qt::Key_Return);
+  EXPECT_EQ(CallsSince(from), (CallLog{"window FormProcInfo", "show modal FormProcInfo"}));
+
+  form.VTS.SetSelected(form.VTS.SelectedNode(), false);
+  const std::size_t unselected = calls.size();
+  QTest::keyClick(&View(), Qt::Key_Enter);
+  EXPECT_EQ(CallsSince(unselected), CallLog{});
+  EXPECT_TRUE(errors.Texts.empty());
+}
+
 // ---- Options -------------------------------------------------------------------
 
 class OptionTest;

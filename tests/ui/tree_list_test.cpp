@@ -154,6 +154,32 @@ TEST_F(TreeList, SelectionIsSingle) {
   EXPECT_EQ(tree.SelectedCount(), 0U);
 }
 
+// The change event follows the selected row only: each change of it once,
+// with the new row or none, also inside an update; never the focus alone.
+TEST_F(TreeList, TheChangeEventFollowsTheSelectedRow) {
+  Node* a = Add("a");
+  Node* b = Add("b");
+  Node* c = Add("c");
+  std::vector<Node*> changes;
+  tree.OnChange = [&](TTreeListBase&, Node* node) { changes.push_back(node); };
+
+  tree.SetSelected(a, true);
+  tree.SetSelected(a, true);
+  tree.SetFocusedNode(b);
+  tree.SetSelected(c, false);
+  {
+    const TTreeUpdate update(tree);
+    tree.SetSelected(b, true);
+    tree.DeleteNode(a);
+    tree.DeleteNode(b);
+  }
+  tree.SetSelected(c, true);
+  tree.SetSelected(c, false);
+
+  EXPECT_EQ(changes, (std::vector<Node*>{a, b, nullptr, c, nullptr}));
+  tree.OnChange = nullptr;  // `changes` ends before the list
+}
+
 TEST_F(TreeList, NullNodeChangesNothing) {
   Node* a = Add("a");
   tree.SetSelected(a, true);

@@ -325,6 +325,9 @@ std::optional<LRESULT> ListViewPeer::OnNotify(NMHDR& header) {
     case NM_DBLCLK:
       tree_.DblClick();
       return 0;
+    case NM_RETURN:
+      tree_.DblClick();
+      return 0;
     case LVN_ODFINDITEMA:
     case LVN_ODFINDITEMW:
       return -1;  // the peer's own type-ahead searches
