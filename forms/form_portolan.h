@@ -2,7 +2,9 @@
 // The main window as data: the form, its controls in the order they are
 // made (which is also the order aligned controls line up in), the
 // connection list, the row menu and the timer, each with the handler of its
-// events by name. Positions and sizes are pixels at 96 dots per inch.
+// events by name. Positions and sizes are pixels at 96 dots per inch. The
+// check boxes' states here are the options' defaults, for a settings file
+// without them.
 
 #include <array>
 
@@ -91,6 +93,12 @@ inline constexpr std::array kFormPortolanControls = {
                 "BTNHomePageClick"),
     GlyphButton("BTNHelp", "PTop", ui::TAlign::Right, {0, 1, 74, 32}, texts::kHelpButton, kGlyphHelp,
                 "BTNHelpClick"),
+    [] {
+      ui::TControlDesc options = GlyphButton("BTNOptions", "PTop", ui::TAlign::Right, {0, 1, 74, 32},
+                                             texts::kOptionsButton, kGlyphOptions, "BTNOptionsClick");
+      options.altKey = 'O';
+      return options;
+    }(),
     ui::TControlDesc{.name = "Image1",
                      .parent = "PTop",
                      .bounds = {512, 8, kManageGlyph.Width, kManageGlyph.Height},
@@ -147,6 +155,21 @@ inline constexpr ui::TTreeDesc kVTS{
     .onDblClick = "VTSDblClick",
     .onFreeNode = "VTSFreeNode",
     .onChange = "VTSChange",
+};
+
+// The options menu PmOptions: a check item for each option, in the order of
+// the options' check boxes, each tagged as its check box and checked as it
+// is whenever the menu opens. An option without a check box has its item
+// here alone.
+constexpr ui::TMenuItemDesc OptionItem(std::string_view name, std::string_view caption, int tag) {
+  return {.name = name, .caption = caption, .checkItem = true, .tag = tag, .onClick = "NOptionClick"};
+}
+
+inline constexpr std::array kPmOptionsItems = {
+    OptionItem("NShowLocal", texts::kShowLocal, 1),
+    OptionItem("NAutoRefresh", texts::kAutoRefresh, 2),
+    OptionItem("NAlwaysTop", texts::kAlwaysTop, 3),
+    OptionItem("NShowInfo", texts::kShowInfo, 4),
 };
 
 // The row menu PmTree, its items in order.

@@ -1,5 +1,7 @@
 #include "mainwindow/form_portolan.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -58,6 +60,8 @@ const NamedHandler kHandlers[] = {
     {"BTNRefreshClick", &TFormPortolan::BTNRefreshClick},
     {"Timer1Timer", &TFormPortolan::Timer1Timer},
     {"BTNHelpClick", &TFormPortolan::BTNHelpClick},
+    {"BTNOptionsClick", &TFormPortolan::BTNOptionsClick},
+    {"NOptionClick", &TFormPortolan::NOptionClick},
     {"BTNHomePageClick", &TFormPortolan::BTNHomePageClick},
     {"RzURLLabel1Click", &TFormPortolan::RzURLLabel1Click},
     {"VTSGetText", &TFormPortolan::VTSGetText},
@@ -138,18 +142,23 @@ void TFormPortolan::LoadDescription() {
   Bind(VTS.OnChange, tree.onChange);
   BTNEndPro.SetEnabled(VTS.SelectedCount() > 0);
 
-  for (const ui::TMenuItemDesc& desc : forms::kPmTreeItems) {
+  LoadMenu(PmTree, forms::kPmTreeItems);
+  LoadMenu(PmOptions, forms::kPmOptionsItems);
+
+  Timer1.Load(forms::kTimer1);
+  Bind(Timer1.OnTimer, forms::kTimer1.onTimer);
+}
+
+void TFormPortolan::LoadMenu(ui::TPopupMenu& menu, std::span<const ui::TMenuItemDesc> items) {
+  for (const ui::TMenuItemDesc& desc : items) {
     auto* item = dynamic_cast<ui::TMenuItem*>(FindComponent(desc.name));
     if (item == nullptr) {
       throw std::logic_error("the main window has no menu item " + std::string(desc.name));
     }
     item->Load(desc);
     Bind(item->OnClick, desc.onClick);
-    PmTree.Add(*item);
+    menu.Add(*item);
   }
-
-  Timer1.Load(forms::kTimer1);
-  Bind(Timer1.OnTimer, forms::kTimer1.onTimer);
 }
 
 // ---- The window ------------------------------------------------------------
@@ -185,34 +194,37 @@ void TFormPortolan::FormCloseQuery(ui::TComponent&, bool& canClose) {
 
 void TFormPortolan::FormClose(ui::TComponent&, ui::TCloseAction& action) { action = ui::TCloseAction::Free; }
 
+// Every option is read before the first handler runs; only what differs
+// from the form runs a handler.
 void TFormPortolan::LoadSettings() {
-  SettingsFile& file = desktop_.settings;
-  FShowLocal = ReadOption(file, kOptionKeys[0]);
-  FAutoRefresh = ReadOption(file, kOptionKeys[1]);
-  FAlwaysTop = ReadOption(file, kOptionKeys[2]);
-  FShowInfo = ReadOption(file, kOptionKeys[3]);
-  // Only what differs from the form runs a handler.
-  if (!FShowLocal) {
-    CBShowLocal.SetChecked(false);
+  std::array<bool, kOptionKeys.size()> stored{};
+  for (std::size_t i = 0; i < kOptionKeys.size(); ++i) {
+    const ui::TCheckBox* box = OptionBox(kOptionKeys[i].tag);
+    stored[i] = ReadOption(desktop_.settings, kOptionKeys[i], box != nullptr && box->Checked());
   }
-  if (FAutoRefresh) {
-    CBAutoRefresh.SetChecked(true);
-  }
-  if (!FAlwaysTop) {
-    CBAlwaysTop.SetChecked(false);
-  }
-  if (FShowInfo) {
-    CBShowInfo.SetChecked(true);
+  for (std::size_t i = 0; i < kOptionKeys.size(); ++i) {
+    if (ui::TCheckBox* box = OptionBox(kOptionKeys[i].tag)) {
+      box->SetChecked(stored[i]);
+    }
   }
 }
 
 bool TFormPortolan::SaveSetting(std::int32_t tag) {
   const OptionKey* option = FindOption(tag);
-  if (option == nullptr) {
+  const ui::TCheckBox* box = OptionBox(tag);
+  if (option == nullptr || box == nullptr) {
     return true;
   }
-  const bool values[] = {FShowLocal, FAutoRefresh, FAlwaysTop, FShowInfo};
-  return WriteOption(desktop_.settings, *option, values[option - kOptionKeys.data()]);
+  return WriteOption(desktop_.settings, *option, box->Checked());
+}
+
+ui::TCheckBox* TFormPortolan::OptionBox(int tag) {
+  for (ui::TCheckBox* box : {&CBShowLocal, &CBAutoRefresh, &CBAlwaysTop, &CBShowInfo}) {
+    if (box->Tag() == tag) {
+      return box;
+    }
+  }
+  return nullptr;
 }
 
 void TFormPortolan::ReportUnsaved(bool saved) {
@@ -222,7 +234,6 @@ void TFormPortolan::ReportUnsaved(bool saved) {
 }
 
 void TFormPortolan::CBShowLocalClick(ui::TComponent&) {
-  FShowLocal = CBShowLocal.Checked();
   const bool saved = SaveSetting(CBShowLocal.Tag());
   if (!FLoading) {
     BTNRefresh.Click();
@@ -231,21 +242,18 @@ void TFormPortolan::CBShowLocalClick(ui::TComponent&) {
 }
 
 void TFormPortolan::CBAutoRefreshClick(ui::TComponent&) {
-  FAutoRefresh = CBAutoRefresh.Checked();
   const bool saved = SaveSetting(CBAutoRefresh.Tag());
   Timer1.SetEnabled(CBAutoRefresh.Checked());
   ReportUnsaved(saved);
 }
 
 void TFormPortolan::CBAlwaysTopClick(ui::TComponent&) {
-  FAlwaysTop = CBAlwaysTop.Checked();
   const bool saved = SaveSetting(CBAlwaysTop.Tag());
   SetStayOnTop(CBAlwaysTop.Checked());
   ReportUnsaved(saved);
 }
 
 void TFormPortolan::CBShowInfoClick(ui::TComponent&) {
-  FShowInfo = CBShowInfo.Checked();
   const bool saved = SaveSetting(CBShowInfo.Tag());
   const ui::TColumnOptions options = kFileColumnOptions | (CBShowInfo.Checked() ? ui::coVisible : 0U);
   VTS.BeginUpdate();
@@ -279,6 +287,22 @@ void TFormPortolan::Timer1Timer(ui::TComponent&) { BTNRefresh.Click(); }
 
 void TFormPortolan::BTNHelpClick(ui::TComponent&) {
   desktop_.shell.OpenDocument(desktop_.places.ProgramDirectory() + desktop_.places.HelpFileName());
+}
+
+void TFormPortolan::BTNOptionsClick(ui::TComponent&) {
+  for (ui::TMenuItem* item : PmOptions.Items()) {
+    if (const ui::TCheckBox* box = OptionBox(item->Tag())) {
+      item->SetChecked(box->Checked());
+    }
+  }
+  PmOptions.PopupBelow(BTNOptions);
+}
+
+void TFormPortolan::NOptionClick(ui::TComponent& sender) {
+  const auto* item = dynamic_cast<const ui::TMenuItem*>(&sender);
+  if (ui::TCheckBox* box = item != nullptr ? OptionBox(item->Tag()) : nullptr) {
+    box->Click();
+  }
 }
 
 void TFormPortolan::BTNHomePageClick(ui::TComponent&) { desktop_.shell.OpenWebAddress(FHomePage); }

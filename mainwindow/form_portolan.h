@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,10 +49,11 @@ class TFormPortolan final : public ui::TForm {
   void FormClose(ui::TComponent& sender, ui::TCloseAction& action);
 
   // Reads the four options and sets the check boxes that differ from the
-  // form's defaults, which runs their handlers.
+  // form's defaults, which runs their handlers. Each option's one state is
+  // its check box.
   void LoadSettings();
-  // Writes the option of a check box's tag; false where the file could not
-  // be written. Any other tag writes nothing.
+  // Writes the option of a check box's tag as its check box stands; false
+  // where the file could not be written. Any other tag writes nothing.
   bool SaveSetting(std::int32_t tag);
 
   void CBShowLocalClick(ui::TComponent& sender);
@@ -63,6 +65,11 @@ class TFormPortolan final : public ui::TForm {
   void BTNRefreshClick(ui::TComponent& sender);
   void Timer1Timer(ui::TComponent& sender);
   void BTNHelpClick(ui::TComponent& sender);
+  // Opens the options menu below the button, each item checked as its
+  // option stands.
+  void BTNOptionsClick(ui::TComponent& sender);
+  // An option's item: clicks the option's check box.
+  void NOptionClick(ui::TComponent& sender);
   void BTNHomePageClick(ui::TComponent& sender);
   void RzURLLabel1Click(ui::TComponent& sender);
 
@@ -120,6 +127,7 @@ class TFormPortolan final : public ui::TForm {
   ui::TLabel Label5{this, "Label5"};
   ui::TGlyphButton BTNHomePage{this, "BTNHomePage"};
   ui::TGlyphButton BTNHelp{this, "BTNHelp"};
+  ui::TGlyphButton BTNOptions{this, "BTNOptions"};
   ui::TImage Image1{this, "Image1"};  // the glyph painted into every row's manage cell
   ui::TTreeList<TMyRec> VTS{this, "VTS"};
   ui::TPanel PBottom{this, "PBottom"};
@@ -139,15 +147,16 @@ class TFormPortolan final : public ui::TForm {
   ui::TMenuItem NCopy{this, "NCopy"};
   ui::TMenuItem NLocate{this, "NLocate"};
   ui::TMenuItem NProperty{this, "NProperty"};
+  ui::TPopupMenu PmOptions{this, "PmOptions"};
+  ui::TMenuItem NShowLocal{this, "NShowLocal"};
+  ui::TMenuItem NAutoRefresh{this, "NAutoRefresh"};
+  ui::TMenuItem NAlwaysTop{this, "NAlwaysTop"};
+  ui::TMenuItem NShowInfo{this, "NShowInfo"};
   ui::TTimer Timer1{this, "Timer1"};
 
   // ---- Fields --------------------------------------------------------------
   bool FLoading = false;  // while FormCreate runs
   std::string FAppDir;    // the executable's directory, with its separator
-  bool FShowLocal = true;
-  bool FAutoRefresh = false;
-  bool FAlwaysTop = true;
-  bool FShowInfo = false;
   TImageListEx* FIconList = nullptr;  // owned by the window, made by FormCreate
   std::string FMsgSystemProcess;
   std::string FSecurityLevelText;
@@ -168,6 +177,7 @@ class TFormPortolan final : public ui::TForm {
   // Every component takes its settings from the form description and its
   // handlers from there by name.
   void LoadDescription();
+  void LoadMenu(ui::TPopupMenu& menu, std::span<const ui::TMenuItemDesc> items);
   template <typename Result, typename... Args>
   void Bind(std::function<Result(Args...)>& event, std::string_view handler);
 
@@ -192,6 +202,8 @@ class TFormPortolan final : public ui::TForm {
   const TMyRec* SelectedRow() const;
   // Enables the commands that need a file path where the row has one.
   void SetPathCommands(const TMyRec& row);
+  // The check box of an option's tag; null for any other tag.
+  ui::TCheckBox* OptionBox(int tag);
   // After an option's effect: tells the user once that it was not saved,
   // unless the window is being made.
   void ReportUnsaved(bool saved);

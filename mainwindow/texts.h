@@ -22,6 +22,7 @@ inline constexpr std::string_view kCountsAfter = "个连接。";
 
 inline constexpr std::string_view kHomePageButton = "主页";
 inline constexpr std::string_view kHelpButton = "帮助";
+inline constexpr std::string_view kOptionsButton = "选项";
 inline constexpr std::string_view kRefreshButton = "刷新";
 inline constexpr std::string_view kEndProcessButton = "结束进程";
 inline constexpr std::string_view kShowLocal = "显示本地连接";

@@ -257,7 +257,7 @@ void TTreeListBase::ContextPopup(TTreeListNode* node, int column, TPoint point) 
     OnGetPopupMenu(*this, node, column, point, askParent, menu);
   }
   if (menu != nullptr) {
-    menu->Popup();
+    menu->Popup(point);
   }
 }
 

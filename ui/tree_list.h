@@ -214,8 +214,9 @@ class TTreeListBase : public TControl {
   // A left click on a cell: the peer has made its row the focused one.
   void ColumnClick(int column);
   // A right click at `point` (screen coordinates) on a row or, with no node,
-  // below the rows: the row is selected and focused, and the menu the
-  // handler answers, if any, is shown.
+  // below the rows, or the menu key with `point` in the focused row's cell:
+  // the row is selected and focused, and the menu the handler answers, if
+  // any, is shown at `point`.
   void ContextPopup(TTreeListNode* node, int column, TPoint point);
   // A double click on a row, or Enter in the list.
   void DblClick();

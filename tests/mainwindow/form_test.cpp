@@ -52,6 +52,14 @@ class EnabledLog final : public ui::TPeer {
   std::function<bool()> enabled_;
 };
 
+// The options menu's item of a settings key.
+ui::TMenuItem& ItemOf(TFormPortolan& form, const std::string& key) {
+  return key == "ShowLocal"     ? form.NShowLocal
+         : key == "AutoRefresh" ? form.NAutoRefresh
+         : key == "AlwaysTop"   ? form.NAlwaysTop
+                                : form.NShowInfo;
+}
+
 // The check box of a settings key.
 ui::TCheckBox& BoxOf(TFormPortolan& form, const std::string& key) {
   return key == "ShowLocal"     ? form.CBShowLocal
@@ -236,6 +244,31 @@ class OptionClickTest : public ListTest, public ::testing::WithParamInterface<Op
 
 TEST_P(OptionClickTest, WritesItsKeyAndTakesEffect) { ClickTwice(false); }
 
+// The option's item in the options menu is its check box seen elsewhere:
+// checked as the box whenever the menu opens, below its button, and a
+// click on it is a click on the box, with the box's effect and key.
+TEST_P(OptionClickTest, ItsMenuItemMirrorsAndClicksItsBox) {
+  Fill({Loopback("1")});
+  RecordingPeer menu(form.PmOptions);
+  ui::TMenuItem& item = ItemOf(form, GetParam().key);
+  for (const bool byBox : {false, true, false}) {
+    SCOPED_TRACE(byBox ? "box clicked" : "item clicked");
+    if (byBox) {
+      Box().Click();
+    } else {
+      item.Click();
+    }
+    menu.Changes.clear();
+    form.BTNOptions.Click();
+    EXPECT_EQ(menu.Changes, std::vector<ui::TChange>{ui::TChange::Popup});
+    EXPECT_EQ(form.PmOptions.Place().kind, ui::TPopupPlace::Kind::BelowControl);
+    EXPECT_EQ(form.PmOptions.Place().control, &form.BTNOptions);
+    EXPECT_EQ(item.Checked(), Box().Checked());
+    EXPECT_EQ(Effect(), Box().Checked());
+    EXPECT_EQ(desktop.settings.Values["Set." + std::string(GetParam().key)], Box().Checked() ? "1" : "0");
+  }
+}
+
 // A settings file that cannot be written still lets the option work; the
 // user hears of it once, after the effect.
 TEST_P(OptionClickTest, AnUnwritableFileKeepsTheEffectAndSaysSoOnce) { ClickTwice(true); }
@@ -247,9 +280,10 @@ INSTANTIATE_TEST_SUITE_P(Boxes, OptionClickTest,
                                            OptionCase{"ShowInfo", "ShowInfo"}),
                          ParamName());
 
-TEST_F(FormTest, SaveSettingWritesOnlyTheKeyOfItsTag) {
+TEST_F(FormTest, SaveSettingWritesOnlyTheKeyOfItsTagAsItsBoxStands) {
   Fill({});
-  form.FAlwaysTop = false;
+  form.CBAlwaysTop.SetChecked(false);
+  desktop.settings.Values.clear();
   EXPECT_TRUE(form.SaveSetting(3));
   EXPECT_TRUE(form.SaveSetting(0));
   EXPECT_TRUE(form.SaveSetting(5));
