@@ -466,6 +466,20 @@ void ListViewPeer::RightClick(POINT point) {
   tree_.ContextPopup(NodeAt(row), TreeColumn(native), ui::TPoint{screen.x, screen.y});
 }
 
+// The row menu of the focused row, at the middle of its first cell.
+void ListViewPeer::MenuKey() {
+  const int focused = static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  ui::TTreeListNode* node = NodeAt(focused);
+  if (node == nullptr) {
+    return;
+  }
+  Send(LVM_ENSUREVISIBLE, static_cast<WPARAM>(focused), FALSE);
+  const RECT cell = CellRect(focused, 0);
+  POINT screen{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+  ClientToScreen(Handle(), &screen);
+  tree_.ContextPopup(node, TreeColumn(0), ui::TPoint{screen.x, screen.y});
+}
+
 // What the header says of a divider dragged or a column resized.
 std::optional<LRESULT> ListViewPeer::HeaderNotify(NMHDR& header) {
   const auto& change = reinterpret_cast<const NMHEADERA&>(header);
@@ -520,6 +534,13 @@ std::optional<LRESULT> ListViewPeer::OnSubclassMessage(UINT message, WPARAM wPar
     case WM_CHAR:
       if (wParam >= 0x20 && wParam != 0x7F) {
         TypeAhead(wParam);
+        return 0;
+      }
+      return std::nullopt;
+    case WM_CONTEXTMENU:
+      // The menu key or Shift+F10; the mouse's right click came as NM_RCLICK.
+      if (lParam == -1) {
+        MenuKey();
         return 0;
       }
       return std::nullopt;

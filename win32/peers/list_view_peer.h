@@ -79,6 +79,7 @@ class ListViewPeer final : public ControlPeer {
   std::pair<int, int> CellAt(POINT point) const;
   void Click(POINT point);
   void RightClick(POINT point);
+  void MenuKey();
   std::optional<LRESULT> HeaderNotify(NMHDR& header);
   void TypeAhead(WPARAM character);
   void TrackTip(POINT point);

@@ -297,12 +297,12 @@ TEST_F(WindowTest, HundredThousandRowsFillAndRefresh) {
   Start(rows);
   ASSERT_EQ(ItemCount(), kRows);
   // The row of entry 1, which the refresh keeps: found through the list
-  // itself (native column 3 is the list's column 4), its cell read once
+  // itself (native column 3 is the list's local port column), its cell read once
   // through the ListView.
   const std::string chosenPort = "10001";
   int chosenRow = 0;
-  while (chosenRow < kRows &&
-         form->VTS.GetText(form->VTS.NodeAt(static_cast<std::size_t>(chosenRow)), 4) != chosenPort) {
+  while (chosenRow < kRows && form->VTS.GetText(form->VTS.NodeAt(static_cast<std::size_t>(chosenRow)),
+                                                ColumnIndex(Col::LocalPort)) != chosenPort) {
     ++chosenRow;
   }
   ASSERT_LT(chosenRow, kRows);
