@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace portolan::qt {
@@ -121,11 +123,14 @@ class Flagged {
   bool was_;
 };
 
-// The scroll position, put back when it ends.
+// The scroll position, put back when it ends; the vertical one, where a
+// row is given, at that row (the view scrolls by whole rows).
 class KeptScroll {
  public:
-  explicit KeptScroll(QAbstractScrollArea& area)
-      : area_(area), top_(area.verticalScrollBar()->value()), left_(area.horizontalScrollBar()->value()) {}
+  explicit KeptScroll(QAbstractScrollArea& area, std::optional<int> topRow = std::nullopt)
+      : area_(area),
+        top_(topRow.value_or(area.verticalScrollBar()->value())),
+        left_(area.horizontalScrollBar()->value()) {}
   KeptScroll(const KeptScroll&) = delete;
   KeptScroll& operator=(const KeptScroll&) = delete;
   ~KeptScroll() {
@@ -257,6 +262,12 @@ void TreeListPeer::ShowOwn(ui::TChange what) {
     case ui::TChange::InputFocus:
       setFocus();
       break;
+    case ui::TChange::ViewWanted: {
+      const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
+      tree_.ViewShows(tree_.NodeAt(static_cast<std::size_t>(std::max(0, verticalScrollBar()->value()))),
+                      static_cast<std::size_t>(std::max(1, viewport()->height() / rowHeight)));
+      break;
+    }
     case ui::TChange::Invalidate:
       viewport()->update();
       break;
@@ -267,7 +278,11 @@ void TreeListPeer::ShowOwn(ui::TChange what) {
 
 void TreeListPeer::Reload() {
   const Flagged showing(showing_);
-  const KeptScroll scroll(*this);
+  std::optional<int> top;
+  if (const ui::TTreeListNode* node = tree_.TopNode()) {
+    top = static_cast<int>(tree_.Index(node));
+  }
+  const KeptScroll scroll(*this, top);
   model_->Reload();
   ShowColumnWidths();
   ShowSortIndicator();

@@ -10,8 +10,10 @@
 // the list's incremental search timeout.
 //
 // A fill or a refresh reaches it as one notice of the rows: the model is
-// reset once, and the selection, the focused row and the scroll position
-// are put back, the rows by their place in the list.
+// reset once, and the selection and the focused row are put back, the rows
+// by their place in the list; the scroll position too, but where the list
+// names the row to show first, so that the row it keeps in place stands at
+// the height it had.
 
 #include <QElapsedTimer>
 #include <QTableView>

@@ -37,6 +37,7 @@ enum class TChange {
   StayOnTop,   // a form's place in the topmost band
   Closed,      // a form was closed
   ShowModal,   // a form asks to be shown as a modal window until it closes
+  ViewWanted,  // a tree list begins an update: the peer tells it what it shows
 };
 
 class TPeer {

@@ -308,7 +308,10 @@ TEST_F(WindowTest, TheSelectedRowStaysSelectedWhereverARefreshMovesIt) {
   EXPECT_TRUE(errors.Texts.empty());
 }
 
-TEST_F(WindowTest, ARefreshKeepsTheScrollPosition) {
+// Rows come and go above the view: the selected row, where it is in view,
+// stays at its height, else the first row in view stays first; the
+// horizontal position stays.
+TEST_F(WindowTest, ARefreshKeepsTheSelectedOrFirstRowInViewWhereItWas) {
   FileTable many;
   for (int port = 1000; port < 1300; ++port) {
     many.push_back(Tcp(std::to_string(port)));
@@ -319,12 +322,34 @@ TEST_F(WindowTest, ARefreshKeepsTheScrollPosition) {
   View().verticalScrollBar()->setValue(120);
   View().horizontalScrollBar()->setValue(30);
   ASSERT_EQ(View().horizontalScrollBar()->value(), 30);
-  many.erase(many.begin() + 10);
-  many.push_back(Tcp("2000"));
+  ClickCell(123, kLocalPortSection);
+  ASSERT_EQ(SelectedRow(), 123);
+  const QString selected = Cell(123, kLocalPortSection);
+  const int height = View().visualRect(Model().index(SelectedRow(), 0)).top();
+
+  // Two rows go above it, five come that sort before every row.
+  for (const int row : {10, 11}) {
+    const std::string port = Cell(row, kLocalPortSection).toStdString();
+    std::erase_if(many, [&](const File_Rec& entry) { return entry.LocalPort == port; });
+  }
+  for (int port = 1; port <= 5; ++port) {
+    many.push_back(Tcp(std::to_string(port), 5, "aaa.exe"));
+  }
   Refresh(many);
-  EXPECT_EQ(View().verticalScrollBar()->value(), 120);
+  ASSERT_EQ(SelectedRow(), 126);
+  EXPECT_EQ(Cell(SelectedRow(), kLocalPortSection), selected);
+  EXPECT_EQ(View().visualRect(Model().index(SelectedRow(), 0)).top(), height);
+  EXPECT_EQ(View().verticalScrollBar()->value(), 123);
   EXPECT_EQ(View().horizontalScrollBar()->value(), 30);
-  EXPECT_EQ(Model().rowCount(), 300);
+
+  // The selected row out of view: the first row in view stays first.
+  View().verticalScrollBar()->setValue(200);
+  const QString first = Cell(200, kLocalPortSection);
+  many.push_back(Tcp("6", 5, "aaa.exe"));
+  Refresh(many);
+  EXPECT_EQ(Cell(View().verticalScrollBar()->value(), kLocalPortSection), first);
+  EXPECT_EQ(View().verticalScrollBar()->value(), 201);
+  EXPECT_EQ(Model().rowCount(), 304);
 }
 
 TEST_F(WindowTest, AHundredThousandRowsFillAndRefresh) {

@@ -149,6 +149,10 @@ void ListViewPeer::Changed(ui::TChange what) {
     case ui::TChange::InputFocus:
       TakeFocus();
       break;
+    case ui::TChange::ViewWanted:
+      tree_.ViewShows(NodeAt(static_cast<int>(Send(LVM_GETTOPINDEX, 0))),
+                      static_cast<std::size_t>(std::max<LRESULT>(1, Send(LVM_GETCOUNTPERPAGE, 0))));
+      break;
     default:
       ControlPeer::Changed(what);
       break;
@@ -241,9 +245,26 @@ void ListViewPeer::ShowRows() {
     const Raised pushing(pushing_);
     Send(LVM_SETITEMCOUNT, tree_.TotalCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
   }
+  ScrollToTop();
   // The rows on screen may hold other records now: only they are painted again.
   InvalidateRect(Handle(), nullptr, FALSE);
   ShowSelection();
+}
+
+// The row the tree names as the first in view goes to the top: the list
+// scrolls by whole rows, the pixels of as many rows.
+void ListViewPeer::ScrollToTop() {
+  const int wanted = RowOf(tree_.TopNode());
+  if (wanted < 0) {
+    return;
+  }
+  RECT row{};
+  row.left = LVIR_BOUNDS;
+  Send(LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+  const int rows = wanted - static_cast<int>(Send(LVM_GETTOPINDEX, 0));
+  if (rows != 0 && row.bottom > row.top) {
+    Send(LVM_SCROLL, 0, rows * (row.bottom - row.top));
+  }
 }
 
 void ListViewPeer::ShowSelection() {
