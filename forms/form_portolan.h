@@ -31,6 +31,9 @@ inline constexpr ui::TFormDesc kFormPortolan{
     .clientHeight = 433,
     .minWidth = 672,
     .minHeight = 200,
+    // The bottom panel's buttons whole: the end-process button's right edge
+    // and the panel's edge.
+    .minClientWidth = 744,
     .stayOnTop = true,
     .color = ui::clBtnFace,
     .borderStyle = ui::TBorderStyle::Sizeable,

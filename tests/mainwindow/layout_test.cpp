@@ -22,6 +22,7 @@ TEST_F(LayoutTest, TheWindowAsItStarts) {
   EXPECT_EQ(form.ClientHeight(), 433);
   EXPECT_EQ(form.MinWidth(), 672);
   EXPECT_EQ(form.MinHeight(), 200);
+  EXPECT_EQ(form.MinClientWidth(), 744);
   EXPECT_EQ(form.BorderStyle(), ui::TBorderStyle::Sizeable);
   EXPECT_EQ(form.Position(), ui::TFormPosition::DesktopCenter);
 }
@@ -66,6 +67,17 @@ TEST_F(LayoutTest, ANewSizeStretchesTheListAndKeepsTheBottomControlsInPlace) {
   EXPECT_EQ(form.VTS.Bounds(), (TBounds{0, 34, 900, 438}));
   EXPECT_EQ(form.BTNHomePage.Bounds(), (TBounds{813, 1, 86, 32}));
   EXPECT_EQ(form.BTNRefresh.Bounds(), (TBounds{553, 1, 80, 26}));
+}
+
+// At the least width the bottom panel's buttons lie whole inside its edge.
+TEST_F(LayoutTest, TheLeastWidthShowsTheBottomButtonsWhole) {
+  form.SetClientSize(form.MinClientWidth(), form.ClientHeight());
+  const int inside = form.PBottom.AlignRect().Right;
+  for (const ui::TGlyphButton* button : {&form.BTNRefresh, &form.BTNEndPro}) {
+    EXPECT_LE(button->Bounds().Left + button->Bounds().Width, inside) << button->Name();
+  }
+  form.SetClientSize(form.MinClientWidth() - 1, form.ClientHeight());
+  EXPECT_GT(form.BTNEndPro.Bounds().Left + form.BTNEndPro.Bounds().Width, form.PBottom.AlignRect().Right);
 }
 
 // Each option: its key's tag on its check box, the box's default, and a

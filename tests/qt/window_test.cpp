@@ -54,9 +54,11 @@ TEST_F(WindowTest, TheWindowAsItStarts) {
   Start({Tcp("80")});
   EXPECT_EQ(window->windowTitle(), "Portolan V1.0(网络连接查看器)");
   EXPECT_EQ(window->size(), QSize(746, 433));
-  // The minimum holds for the whole window, frame and all.
+  // The least height holds for the whole window, frame and all; the least
+  // width is the client's that shows the bottom panel's buttons whole.
   const QSize frame = window->frameGeometry().size() - window->size();
-  EXPECT_EQ(window->minimumSize() + frame, QSize(672, 200));
+  EXPECT_EQ(window->minimumSize().height() + frame.height(), 200);
+  EXPECT_EQ(window->minimumSize().width(), 744);
   EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   const QPoint offCentre = window->frameGeometry().center() - window->screen()->availableGeometry().center();
   EXPECT_LE(offCentre.manhattanLength(), 1);

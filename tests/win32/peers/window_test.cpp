@@ -37,7 +37,12 @@ TEST_F(WindowTest, FormIsTheWindowItDescribes) {
   EXPECT_EQ(client.bottom, 433);
   MINMAXINFO limits{};
   SendMessageA(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-  EXPECT_EQ(limits.ptMinTrackSize.x, 672);
+  // The least width is the one whose client shows the bottom panel's
+  // buttons whole.
+  RECT least{0, 0, 744, 0};
+  AdjustWindowRectEx(&least, static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrA(window, GWL_EXSTYLE)));
+  EXPECT_EQ(limits.ptMinTrackSize.x, std::max(672L, least.right - least.left));
   EXPECT_EQ(limits.ptMinTrackSize.y, 200);
 
   const auto style = static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE));
@@ -60,7 +65,10 @@ TEST_F(WindowTest, SizesScaleWithTheDisplay) {
   EXPECT_EQ(form->ClientHeight(), 433);
   MINMAXINFO limits{};
   SendMessageA(Window(*form), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-  EXPECT_EQ(limits.ptMinTrackSize.x, 840);
+  RECT least{0, 0, 930, 0};  // the least client width, 744, scaled
+  AdjustWindowRectEx(&least, static_cast<DWORD>(GetWindowLongPtrA(Window(*form), GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrA(Window(*form), GWL_EXSTYLE)));
+  EXPECT_EQ(limits.ptMinTrackSize.x, least.right - least.left);
   EXPECT_EQ(limits.ptMinTrackSize.y, 250);
   EXPECT_EQ(ClientBounds(form->PTop).bottom, 43);
   EXPECT_EQ(ClientBounds(form->BTNRefresh).left, 691);
