@@ -82,11 +82,8 @@ constexpr ui::TControlDesc OptionBox(std::string_view name, ui::TBounds bounds, 
 }
 
 inline constexpr std::array kFormPortolanControls = {
-    ui::TControlDesc{.name = "PTop",
-                     .align = ui::TAlign::Top,
-                     .bounds = {0, 0, 746, 34},
-                     .color = kPanelColor,
-                     .bevelWidth = 1},
+    ui::TControlDesc{
+        .name = "PTop", .align = ui::TAlign::Top, .bounds = {0, 0, 746, 34}, .color = kPanelColor, .bevelWidth = 1},
     CountLabel("Label1", texts::kCountsBefore),
     CountLabel("LabAppCount", "0", ui::TFont{.Color = ui::clRed, .Bold = true}),
     CountLabel("Label3", texts::kCountsBetween),
@@ -94,14 +91,23 @@ inline constexpr std::array kFormPortolanControls = {
     CountLabel("Label5", texts::kCountsAfter),
     GlyphButton("BTNHomePage", "PTop", ui::TAlign::Right, {0, 1, 86, 32}, texts::kHomePageButton, kGlyphHomePage,
                 "BTNHomePageClick"),
-    GlyphButton("BTNHelp", "PTop", ui::TAlign::Right, {0, 1, 74, 32}, texts::kHelpButton, kGlyphHelp,
-                "BTNHelpClick"),
+    GlyphButton("BTNHelp", "PTop", ui::TAlign::Right, {0, 1, 74, 32}, texts::kHelpButton, kGlyphHelp, "BTNHelpClick"),
     [] {
       ui::TControlDesc options = GlyphButton("BTNOptions", "PTop", ui::TAlign::Right, {0, 1, 74, 32},
                                              texts::kOptionsButton, kGlyphOptions, "BTNOptionsClick");
       options.altKey = 'O';
       return options;
     }(),
+    ui::TControlDesc{.name = "LabLimited",
+                     .parent = "PTop",
+                     .align = ui::TAlign::Left,
+                     .caption = texts::kLimitedNote,
+                     .font = ui::TFont{.Color = ui::clGray},
+                     .visible = false,
+                     .autoSize = true,
+                     .centreVertically = true,
+                     .cursor = ui::TCursor::HandPoint,
+                     .onClick = "LabLimitedClick"},
     ui::TControlDesc{.name = "Image1",
                      .parent = "PTop",
                      .bounds = {512, 8, kManageGlyph.Width, kManageGlyph.Height},
@@ -117,8 +123,8 @@ inline constexpr std::array kFormPortolanControls = {
     OptionBox("CBAlwaysTop", {282, 6, 182, 17}, texts::kAlwaysTop, 3, true, "CBAlwaysTopClick"),
     GlyphButton("BTNRefresh", "PBottom", ui::TAlign::None, {553, 1, 80, 26}, texts::kRefreshButton, kGlyphRefresh,
                 "BTNRefreshClick"),
-    GlyphButton("BTNEndPro", "PBottom", ui::TAlign::None, {633, 1, 110, 26}, texts::kEndProcessButton,
-                kGlyphEndProcess, "BTNEndProClick"),
+    GlyphButton("BTNEndPro", "PBottom", ui::TAlign::None, {633, 1, 110, 26}, texts::kEndProcessButton, kGlyphEndProcess,
+                "BTNEndProClick"),
     OptionBox("CBShowInfo", {755, 6, 166, 17}, texts::kShowInfo, 4, false, "CBShowInfoClick"),
     ui::TControlDesc{.name = "Label6",
                      .parent = "PBottom",

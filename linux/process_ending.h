@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "mainwindow/desktop.h"
 
@@ -22,6 +23,15 @@ class LinuxProcesses final : public Processes {
   // Null where no process has that ID (or it is no thread group's leader),
   // or the kernel has no pidfds.
   std::unique_ptr<RunningProcess> OpenToEnd(std::uint32_t processId) override;
+  // Another user's process shows its program only to root or to a program
+  // with the ptrace capability.
+  bool SeesEveryUsersProcesses() override;
+  std::string HowToSeeAll() override;
 };
+
+// Whether /proc/self/status (its text) gives the effective capability to
+// trace other users' processes (CAP_SYS_PTRACE); false where it says
+// nothing readable.
+bool MayTraceEveryProcess(std::string_view status);
 
 }  // namespace portolan::linux

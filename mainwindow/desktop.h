@@ -114,6 +114,11 @@ class Processes {
   // The process of this ID, opened both to be ended and to name its image;
   // null where it cannot be opened so (it has ended, or access is refused).
   virtual std::unique_ptr<RunningProcess> OpenToEnd(std::uint32_t processId) = 0;
+  // Whether the program sees every user's processes, their programs' paths
+  // included; true where nothing keeps it from them.
+  virtual bool SeesEveryUsersProcesses() { return true; }
+  // How the user comes to see them all, for a program that does not.
+  virtual std::string HowToSeeAll() { return {}; }
 
  protected:
   ~Processes() = default;

@@ -64,6 +64,7 @@ const NamedHandler kHandlers[] = {
     {"NOptionClick", &TFormPortolan::NOptionClick},
     {"BTNHomePageClick", &TFormPortolan::BTNHomePageClick},
     {"RzURLLabel1Click", &TFormPortolan::RzURLLabel1Click},
+    {"LabLimitedClick", &TFormPortolan::LabLimitedClick},
     {"VTSGetText", &TFormPortolan::VTSGetText},
     {"VTSGetImageIndex", &TFormPortolan::VTSGetImageIndex},
     {"VTSCompareNodes", &TFormPortolan::VTSCompareNodes},
@@ -184,6 +185,7 @@ void TFormPortolan::FormCreate(ui::TComponent&) {
   FDescIdle = texts::kDescIdle;
   FMsgConfirmSystemEnd = texts::kMsgConfirmSystemEnd;
   EnableDebugPrivilege(desktop_.privilege);
+  LabLimited.SetVisible(!desktop_.processes.SeesEveryUsersProcesses());
   FillList();
   FLoading = false;
 }
@@ -287,6 +289,10 @@ void TFormPortolan::Timer1Timer(ui::TComponent&) { BTNRefresh.Click(); }
 
 void TFormPortolan::BTNHelpClick(ui::TComponent&) {
   desktop_.shell.OpenDocument(desktop_.places.ProgramDirectory() + desktop_.places.HelpFileName());
+}
+
+void TFormPortolan::LabLimitedClick(ui::TComponent&) {
+  desktop_.messages.ShowMessage(desktop_.processes.HowToSeeAll());
 }
 
 void TFormPortolan::BTNOptionsClick(ui::TComponent&) {

@@ -72,6 +72,7 @@ class TFormPortolan final : public ui::TForm {
   void NOptionClick(ui::TComponent& sender);
   void BTNHomePageClick(ui::TComponent& sender);
   void RzURLLabel1Click(ui::TComponent& sender);
+  void LabLimitedClick(ui::TComponent& sender);
 
   // ---- The connection list -----------------------------------------------
   // "关闭" to "删除" for the states 1 to 12, "未知状态" and the number otherwise.
@@ -125,6 +126,9 @@ class TFormPortolan final : public ui::TForm {
   ui::TLabel Label3{this, "Label3"};
   ui::TLabel LabNetCount{this, "LabNetCount"};  // the number of rows
   ui::TLabel Label5{this, "Label5"};
+  // Shown where the program cannot see every user's processes; a click
+  // tells how to see them all.
+  ui::TLabel LabLimited{this, "LabLimited"};
   ui::TGlyphButton BTNHomePage{this, "BTNHomePage"};
   ui::TGlyphButton BTNHelp{this, "BTNHelp"};
   ui::TGlyphButton BTNOptions{this, "BTNOptions"};

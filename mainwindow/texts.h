@@ -23,6 +23,12 @@ inline constexpr std::string_view kCountsAfter = "个连接。";
 inline constexpr std::string_view kHomePageButton = "主页";
 inline constexpr std::string_view kHelpButton = "帮助";
 inline constexpr std::string_view kOptionsButton = "选项";
+// Above the list, where the program cannot see every user's processes.
+inline constexpr std::string_view kLimitedNote = "以普通用户运行，部分进程不可见";
+inline constexpr std::string_view kLimitedTipLinux =
+    "以 root 身份运行（sudo portolan），或给程序 CAP_SYS_PTRACE 能力"
+    "（sudo setcap cap_sys_ptrace+ep portolan），可看到所有用户的进程。";
+inline constexpr std::string_view kLimitedTipWindows = "以管理员身份运行本程序，可看到所有用户的进程。";
 inline constexpr std::string_view kRefreshButton = "刷新";
 inline constexpr std::string_view kEndProcessButton = "结束进程";
 inline constexpr std::string_view kShowLocal = "显示本地连接";

@@ -15,6 +15,10 @@ namespace portolan::win32 {
 class WindowsProcesses final : public Processes {
  public:
   std::unique_ptr<RunningProcess> OpenToEnd(std::uint32_t processId) override;
+  // The extended tables name other users' programs to an elevated program
+  // only.
+  bool SeesEveryUsersProcesses() override;
+  std::string HowToSeeAll() override;
 };
 
 // Puts text as CF_TEXT, the bytes as they are (the ANSI code page), and as

@@ -142,8 +142,12 @@ class FakeProcesses final : public Processes {
     return std::make_unique<Opened>(*this, found->first);
   }
 
+  bool SeesEveryUsersProcesses() override { return SeesAll; }
+  std::string HowToSeeAll() override { return "run it as root"; }
+
   std::map<std::uint32_t, Process> Running;
   std::vector<std::uint32_t> Ended;
+  bool SeesAll = true;
 
  private:
   class Opened final : public RunningProcess {

@@ -93,6 +93,24 @@ TEST_F(FormTest, CreationTakesItsStepsInOrder) {
   EXPECT_EQ(form.LabNetCount.Caption(), "1");
 }
 
+// The note above the list shows only where the program cannot see every
+// user's processes; a click on it tells how to see them all.
+TEST_F(FormTest, TheLimitedNoteShowsWhereOtherUsersProcessesAreHidden) {
+  for (const bool seesAll : {false, true}) {
+    SCOPED_TRACE(seesAll ? "sees all" : "limited");
+    FakeDesktop limited;
+    limited.processes.SeesAll = seesAll;
+    TFormPortolan window(limited.Get());
+    window.DoCreate();
+    EXPECT_EQ(window.LabLimited.Visible(), !seesAll);
+    EXPECT_EQ(window.LabLimited.Caption(), "以普通用户运行，部分进程不可见");
+    EXPECT_EQ(window.LabLimited.Font().Color, ui::clGray);
+    const std::size_t from = limited.calls.size();
+    window.LabLimited.Click();
+    EXPECT_EQ(limited.CallsSince(from), Strings{"message run it as root"});
+  }
+}
+
 TEST_F(FormTest, FirstStartWithoutSettingsKeepsTheDefaultsAndWritesNothing) {
   Fill({});
 
