@@ -88,6 +88,11 @@ inline constexpr std::string_view kReportGenerator = "生成:Portolan";
 inline constexpr std::string_view kReportHomePage = "主页:";  // the home page address follows
 inline constexpr std::string_view kLineEnd = "\r\n";
 
+// The buttons of message boxes, whatever the system's language.
+inline constexpr std::string_view kButtonYes = "是(&Y)";
+inline constexpr std::string_view kButtonNo = "否(&N)";
+inline constexpr std::string_view kButtonOk = "确定";
+
 // A settings file that cannot be written; the file's path follows.
 inline constexpr std::string_view kUnableToWrite = "Unable to write to ";
 

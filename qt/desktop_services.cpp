@@ -29,6 +29,7 @@ bool QtClipboard::PutText(const std::string& text) {
 
 void QtMessageBoxes::ShowMessage(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, FromText(title_), FromText(text), QMessageBox::Ok, parent_.data());
+  ShowButtonTexts(box);
   box.exec();
 }
 
@@ -37,6 +38,7 @@ bool QtMessageBoxes::Ask(const std::string& text, bool yesIsDefault) {
                   parent_.data());
   box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);
+  ShowButtonTexts(box);
   return box.exec() == QMessageBox::Yes;
 }
 

@@ -30,6 +30,7 @@ void MessageBoxErrors::ShowNext() {
   while (!waiting_.empty()) {
     QMessageBox box(QMessageBox::Critical, FromText(title_), FromText(waiting_.front()), QMessageBox::Ok,
                     parent_.data());
+    ShowButtonTexts(box);
     box.exec();
     waiting_.pop_front();
   }

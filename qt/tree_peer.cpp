@@ -304,11 +304,13 @@ void TreeListPeer::ShowColumnWidths() {
   }
 }
 
+// The header draws Qt's ascending order as a down arrow; an ascending sort
+// shows the up arrow, as Windows shows it.
 void TreeListPeer::ShowSortIndicator() {
   const ui::TTreeHeader& header = tree_.Header();
   horizontalHeader()->setSortIndicator(
       model_->SectionOf(header.SortColumn()),
-      header.SortDirection() == ui::TSortDirection::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+      header.SortDirection() == ui::TSortDirection::Ascending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TreeListPeer::ShowSelection() {

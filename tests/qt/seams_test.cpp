@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLocalSocket>
 #include <QMessageBox>
@@ -192,7 +193,17 @@ struct Answered {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
   QWidget* parent = nullptr;
+  QStringList buttons{};  // their texts, whatever the locale
 };
+
+QStringList ButtonTexts(const QMessageBox& box) {
+  QStringList texts;
+  for (const QAbstractButton* button : box.buttons()) {
+    texts << button->text();
+  }
+  texts.sort();
+  return texts;
+}
 
 struct AskCase {
   std::string name;
@@ -209,8 +220,8 @@ TEST_P(AskTest, AQuestionWithYesAndNo) {
   QTimer::singleShot(0, [&answered, key = GetParam().key] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
-    answered = {box->windowTitle(), box->text(), box->icon(), box->standardButton(box->defaultButton()),
-                nullptr};
+    answered = {box->windowTitle(), box->text(), box->icon(), box->standardButton(box->defaultButton()), nullptr,
+                ButtonTexts(*box)};
     QTest::keyClick(box, key);
   });
   EXPECT_EQ(boxes.Ask("您确认要退出网络连接查看器?", GetParam().yesIsDefault), GetParam().answer);
@@ -218,6 +229,7 @@ TEST_P(AskTest, AQuestionWithYesAndNo) {
   EXPECT_EQ(answered.text, "您确认要退出网络连接查看器?");
   EXPECT_EQ(answered.icon, QMessageBox::Question);
   EXPECT_EQ(answered.defaultButton, GetParam().yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
+  EXPECT_EQ(answered.buttons, (QStringList{"否(&N)", "是(&Y)"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, AskTest,
@@ -238,8 +250,8 @@ TEST(MessageBoxesTest, AMessageWithOkInFrontOfTheWindow) {
   QTimer::singleShot(0, [&answered] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
-    answered = {box->windowTitle(), box->text(), box->icon(), box->standardButton(box->defaultButton()),
-                box->parentWidget()};
+    answered = {box->windowTitle(),  box->text(),      box->icon(), box->standardButton(box->defaultButton()),
+                box->parentWidget(), ButtonTexts(*box)};
     EXPECT_EQ(box->buttons().size(), 1);
     QTest::keyClick(box, Qt::Key_Return);
   });
@@ -247,6 +259,7 @@ TEST(MessageBoxesTest, AMessageWithOkInFrontOfTheWindow) {
   EXPECT_EQ(answered.title, "Portolan");
   EXPECT_EQ(answered.text, "The program already start");
   EXPECT_EQ(answered.parent, &window);
+  EXPECT_EQ(answered.buttons, QStringList{"确定"});
 }
 
 TEST(ErrorsTest, AnErrorIsShownOnceTheEventIsOverAndOnceWhileItShows) {

@@ -246,30 +246,35 @@ TEST_F(WindowTest, ACutCellTellsItsTextInATooltip) {
 
 // ---- The header ----------------------------------------------------------------
 
+// The arrow points up for an ascending sort, as on Windows.
 TEST_F(WindowTest, HeaderClicksSortThroughTheListAndItsIndicatorFollows) {
   Start({Tcp("80", 5, "b"), Tcp("81", 5, "a")}, {Udp("53", "c")});
+  // The header draws its descending order as the up arrow (SortUp) and its
+  // ascending order as the down arrow.
+  const auto up = std::string("▲");
+  const auto down = std::string("▼");
   const auto indicator = [&] {
-    return std::pair{Header().sortIndicatorSection(), Header().sortIndicatorOrder()};
+    return std::pair{Header().sortIndicatorSection(), Header().sortIndicatorOrder() == Qt::DescendingOrder ? up : down};
   };
-  EXPECT_EQ(indicator(), std::pair(kProcessSection, Qt::AscendingOrder));
+  EXPECT_EQ(indicator(), std::pair(kProcessSection, up));
   EXPECT_EQ(Cell(0, kProcessSection), "a");
 
   ClickHeader(kProcessSection);
   EXPECT_EQ(form.VTS.Header().SortDirection(), ui::TSortDirection::Descending);
-  EXPECT_EQ(indicator(), std::pair(kProcessSection, Qt::DescendingOrder));
+  EXPECT_EQ(indicator(), std::pair(kProcessSection, down));
   EXPECT_EQ(Cell(0, kProcessSection), "c");
 
   // A new column: the direction turns over again, as the list decides.
   ClickHeader(kProtocolSection);
   EXPECT_EQ(form.VTS.Header().SortColumn(), ColumnIndex(Col::Protocol));
-  EXPECT_EQ(indicator(), std::pair(kProtocolSection, Qt::AscendingOrder));
+  EXPECT_EQ(indicator(), std::pair(kProtocolSection, up));
   EXPECT_EQ(Cell(0, kProtocolSection), "TCP");
   EXPECT_EQ(Cell(2, kProtocolSection), "UDP");
 
   // The manage column does not sort, whatever the header would show.
   ClickHeader(kManageSection);
   EXPECT_EQ(form.VTS.Header().SortColumn(), ColumnIndex(Col::Protocol));
-  EXPECT_EQ(indicator(), std::pair(kProtocolSection, Qt::AscendingOrder));
+  EXPECT_EQ(indicator(), std::pair(kProtocolSection, up));
   EXPECT_FALSE(View().isSortingEnabled());
 }
 
