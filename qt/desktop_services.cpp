@@ -30,6 +30,7 @@ bool QtClipboard::PutText(const std::string& text) {
 void QtMessageBoxes::ShowMessage(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, FromText(title_), FromText(text), QMessageBox::Ok, parent_.data());
   ShowButtonTexts(box);
+  box.setWindowFlag(Qt::WindowStaysOnTopHint, stayOnTop_);
   box.exec();
 }
 

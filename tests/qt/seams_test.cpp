@@ -262,6 +262,24 @@ TEST(MessageBoxesTest, AMessageWithOkInFrontOfTheWindow) {
   EXPECT_EQ(answered.buttons, QStringList{"确定"});
 }
 
+// The second start's box has no window of its own program to stand in
+// front of: it stays above every other window.
+TEST(MessageBoxesTest, AMessageSetToStayOnTopIsAboveEveryWindow) {
+  for (const bool onTop : {true, false}) {
+    qt::QtMessageBoxes boxes("Portolan");
+    boxes.SetStayOnTop(onTop);
+    bool staysOnTop = !onTop;
+    QTimer::singleShot(0, [&staysOnTop] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      staysOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    boxes.ShowMessage("The program already start");
+    EXPECT_EQ(staysOnTop, onTop);
+  }
+}
+
 TEST(ErrorsTest, AnErrorIsShownOnceTheEventIsOverAndOnceWhileItShows) {
   qt::MessageBoxErrors errors("Portolan");
   std::vector<QString> shown;
