@@ -89,8 +89,9 @@ TEST_F(DesktopIconsTest, EachDistinctIconOnceAtOneIndexInBothLists) {
   EXPECT_EQ(icons.IconIndex("/usr/lib/unknown/program"), 1);
   EXPECT_EQ(icons.IconIndex("/opt/another"), 1);
   EXPECT_EQ(icons.IconIndex(desktop.ToolPath()), 0);
-  // A row whose program is unknown shows no icon.
-  EXPECT_EQ(icons.IconIndex(""), -1);
+  // A row whose program is unknown shows a page, as under Windows.
+  EXPECT_EQ(icons.IconIndex(""), 2);
+  EXPECT_EQ(icons.IconIndex(""), 2);
 
   const ui::NativeImageList small = icons.SystemImageList(true);
   const ui::NativeImageList large = icons.SystemImageList(false);
@@ -99,7 +100,8 @@ TEST_F(DesktopIconsTest, EachDistinctIconOnceAtOneIndexInBothLists) {
   EXPECT_EQ(CentreOf(qt::ImageAt(small, 0)), kEntryIconColour);
   EXPECT_EQ(CentreOf(qt::ImageAt(large, 0), 32), kEntryIconColour);
   EXPECT_EQ(CentreOf(qt::ImageAt(small, 1)), kGenericIconColour);
-  EXPECT_EQ(qt::ImageAt(small, 2), nullptr);
+  EXPECT_NE(qt::ImageAt(small, 2), nullptr);
+  EXPECT_EQ(qt::ImageAt(small, 3), nullptr);
 }
 
 TEST_F(DesktopIconsTest, AnEntryMayNameAnIconFileOrAnIconTheThemeLacks) {
@@ -132,8 +134,8 @@ TEST_F(DesktopIconsTest, TheProgramIconListCopiesEachIconOnce) {
   EXPECT_EQ(list.GetIconIndex("/usr/bin/a"), 0);
   EXPECT_EQ(list.GetIconIndex("/usr/bin/b"), 0);
   EXPECT_EQ(list.GetIconIndex(desktop.ToolPath()), 1);
-  EXPECT_EQ(list.GetIconIndex(""), -1);
-  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.GetIconIndex(""), 2);
+  EXPECT_EQ(list.Count(), 3);
   EXPECT_EQ(CentreOf(qt::ImageAt(list.Handle(), 1)), kEntryIconColour);
 }
 
