@@ -287,8 +287,15 @@ void TFormPortolan::BTNRefreshClick(ui::TComponent&) {
 
 void TFormPortolan::Timer1Timer(ui::TComponent&) { BTNRefresh.Click(); }
 
+void TFormPortolan::ReportUnopened(bool opened, const std::string& what) {
+  if (!opened) {
+    desktop_.messages.ShowMessage(std::string(texts::kCannotOpen) + what);
+  }
+}
+
 void TFormPortolan::BTNHelpClick(ui::TComponent&) {
-  desktop_.shell.OpenDocument(desktop_.places.ProgramDirectory() + desktop_.places.HelpFileName());
+  const std::string help = desktop_.places.ProgramDirectory() + desktop_.places.HelpFileName();
+  ReportUnopened(desktop_.shell.OpenDocument(help), help);
 }
 
 void TFormPortolan::LabLimitedClick(ui::TComponent&) {
@@ -311,10 +318,14 @@ void TFormPortolan::NOptionClick(ui::TComponent& sender) {
   }
 }
 
-void TFormPortolan::BTNHomePageClick(ui::TComponent&) { desktop_.shell.OpenWebAddress(FHomePage); }
+void TFormPortolan::BTNHomePageClick(ui::TComponent&) {
+  const std::string address = FHomePage;
+  ReportUnopened(desktop_.shell.OpenWebAddress(address), address);
+}
 
 void TFormPortolan::RzURLLabel1Click(ui::TComponent&) {
-  desktop_.shell.OpenWebAddress(std::string(texts::kMailScheme) + std::string(texts::kMailAddress));
+  const std::string address = std::string(texts::kMailScheme) + std::string(texts::kMailAddress);
+  ReportUnopened(desktop_.shell.OpenWebAddress(address), address);
 }
 
 // ---- The connection list ---------------------------------------------------
@@ -677,7 +688,7 @@ void TFormPortolan::NLocateClick(ui::TComponent&) {
   }
   const std::string path = row->FilePath;
   if (!path.empty() && desktop_.files.IsFile(path)) {
-    desktop_.files.SelectFile(path);
+    ReportUnopened(desktop_.files.SelectFile(path), path);
   }
 }
 
@@ -688,7 +699,7 @@ void TFormPortolan::NPropertyClick(ui::TComponent&) {
   }
   const std::string path = VTS.GetText(node, ColumnIndex(Col::FilePath));
   if (!path.empty()) {
-    desktop_.files.ShowProperties(path);
+    ReportUnopened(desktop_.files.ShowProperties(path), path);
   }
 }
 

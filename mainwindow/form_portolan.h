@@ -208,6 +208,8 @@ class TFormPortolan final : public ui::TForm {
   void SetPathCommands(const TMyRec& row);
   // The check box of an option's tag; null for any other tag.
   ui::TCheckBox* OptionBox(int tag);
+  // Tells the user what could not be handed on to another program.
+  void ReportUnopened(bool opened, const std::string& what);
   // After an option's effect: tells the user once that it was not saved,
   // unless the window is being made.
   void ReportUnsaved(bool saved);

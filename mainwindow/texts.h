@@ -93,6 +93,10 @@ inline constexpr std::string_view kButtonYes = "是(&Y)";
 inline constexpr std::string_view kButtonNo = "否(&N)";
 inline constexpr std::string_view kButtonOk = "确定";
 
+// A hand-off to another program that could not be made; what could not be
+// opened follows.
+inline constexpr std::string_view kCannotOpen = "无法打开：";
+
 // A settings file that cannot be written; the file's path follows.
 inline constexpr std::string_view kUnableToWrite = "Unable to write to ";
 

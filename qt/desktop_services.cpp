@@ -10,13 +10,11 @@
 
 namespace portolan::qt {
 
-void QtShell::OpenDocument(const std::string& path) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(FromText(path)));
+bool QtShell::OpenDocument(const std::string& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(FromText(path)));
 }
 
-void QtShell::OpenWebAddress(const std::string& address) {
-  QDesktopServices::openUrl(QUrl(FromText(address)));
-}
+bool QtShell::OpenWebAddress(const std::string& address) { return QDesktopServices::openUrl(QUrl(FromText(address))); }
 
 bool QtClipboard::PutText(const std::string& text) {
   QClipboard* clipboard = QGuiApplication::clipboard();

@@ -16,9 +16,9 @@ namespace portolan::qt {
 class QtShell final : public Shell {
  public:
   // A local file, opened as a file: URL.
-  void OpenDocument(const std::string& path) override;
+  bool OpenDocument(const std::string& path) override;
   // A web address or a mailto: address.
-  void OpenWebAddress(const std::string& address) override;
+  bool OpenWebAddress(const std::string& address) override;
 };
 
 // Puts the text, UTF-8 here, as plain text: its line ends stay as they are

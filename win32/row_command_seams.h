@@ -33,8 +33,8 @@ class WindowsClipboard final : public Clipboard {
 class WindowsFileManager final : public FileManager {
  public:
   bool IsFile(const std::string& path) override;
-  void SelectFile(const std::string& path) override;
-  void ShowProperties(const std::string& path) override;
+  bool SelectFile(const std::string& path) override;
+  bool ShowProperties(const std::string& path) override;
 };
 
 // All three, for the program's Desktop; they live as long as its window.

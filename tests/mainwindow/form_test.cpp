@@ -397,5 +397,50 @@ TEST_F(FormTest, HelpHomePageAndMailGoToTheShell) {
                                                "open address mailto:" + std::string(texts::kMailAddress)}));
 }
 
+// A hand-off that cannot be made says, in one message, what could not be
+// opened; one that is made says nothing.
+struct HandOffCase {
+  const char* name;
+  void (*click)(TFormPortolan& form);
+  std::string handOff;  // the call
+  std::string opened;   // what the message names
+};
+
+const HandOffCase kHandOffCases[] = {
+    {"Help", [](TFormPortolan& form) { form.BTNHelp.Click(); }, "open document C:\\Portolan\\PortolanHelp.chm",
+     "C:\\Portolan\\PortolanHelp.chm"},
+    {"HomePage", [](TFormPortolan& form) { form.BTNHomePage.Click(); }, "open address " + std::string(texts::kHomePage),
+     std::string(texts::kHomePage)},
+    {"Mail", [](TFormPortolan& form) { form.RzURLLabel1.Click(); },
+     "open address mailto:" + std::string(texts::kMailAddress), "mailto:" + std::string(texts::kMailAddress)},
+    {"Locate", [](TFormPortolan& form) { form.NLocate.Click(); }, "select C:\\Apps\\app.exe", "C:\\Apps\\app.exe"},
+    {"Properties", [](TFormPortolan& form) { form.NProperty.Click(); }, "properties C:\\Apps\\app.exe",
+     "C:\\Apps\\app.exe"},
+};
+
+class HandOffTest : public ListTest, public ::testing::WithParamInterface<HandOffCase> {};
+
+TEST_P(HandOffTest, AFailedHandOffSaysWhatCouldNotBeOpened) {
+  desktop.files.Files = {"C:\\Apps\\app.exe"};
+  Fill({Tcp("1")});
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "fails" : "made");
+    desktop.shell.Fails = fails;
+    desktop.files.Fails = fails;
+    const std::size_t from = desktop.calls.size();
+    GetParam().click(form);
+    Strings calls = desktop.CallsSince(from);
+    std::erase_if(calls,
+                  [](const std::string& call) { return call == "program directory" || call.starts_with("is file "); });
+    Strings expected = {GetParam().handOff};
+    if (fails) {
+      expected.push_back("message 无法打开：" + GetParam().opened);
+    }
+    EXPECT_EQ(calls, expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(HandOffs, HandOffTest, ::testing::ValuesIn(kHandOffCases), ParamName());
+
 }  // namespace
 }  // namespace portolan::testing
