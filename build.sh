@@ -75,7 +75,7 @@ case "${1:-}" in
     install_missing
     build linux portolan-screenshot
     QT_QPA_PLATFORM=offscreen build/linux/program/portolan-screenshot docs/screenshot-linux.png \
-      --details docs/screenshot-linux-details.png
+      --details docs/screenshot-linux-details.png --options docs/screenshot-linux-options.png
     ;;
   run-wine)
     run_wine

@@ -38,16 +38,17 @@ class SettingsFile {
 };
 
 // The desktop's handing on of documents and addresses to the programs that
-// show them; nothing is reported back.
+// show them; false where the hand-off could not be made (no program for it,
+// the document missing), without the system's own error message.
 class Shell {
  public:
   Shell() = default;
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
   // Opens a file with the program the desktop gives its type.
-  virtual void OpenDocument(const std::string& path) = 0;
+  virtual bool OpenDocument(const std::string& path) = 0;
   // Opens a web or mail address with the desktop's default program for it.
-  virtual void OpenWebAddress(const std::string& address) = 0;
+  virtual bool OpenWebAddress(const std::string& address) = 0;
 
  protected:
   ~Shell() = default;
@@ -121,6 +122,11 @@ class Processes {
   // How the system's file names compare: whether two paths that differ in
   // the case of ASCII letters name one file.
   virtual PathLetters ImagePathLetters() const = 0;
+  // Whether the program sees every user's processes, their programs' paths
+  // included; true where nothing keeps it from them.
+  virtual bool SeesEveryUsersProcesses() { return true; }
+  // How the user comes to see them all, for a program that does not.
+  virtual std::string HowToSeeAll() { return {}; }
 
  protected:
   ~Processes() = default;
@@ -150,10 +156,11 @@ class FileManager {
   // Whether the path names an existing file that is not a directory.
   virtual bool IsFile(const std::string& path) = 0;
   // Opens the window of the file's folder with the file selected; the file
-  // is not looked for first, and nothing is reported back.
-  virtual void SelectFile(const std::string& path) = 0;
-  // Shows the file's Properties sheet; nothing is reported back.
-  virtual void ShowProperties(const std::string& path) = 0;
+  // is not looked for first. False where the hand-off could not be made; a
+  // file manager that answers later says nothing of a failure.
+  virtual bool SelectFile(const std::string& path) = 0;
+  // Shows the file's Properties sheet; false as above.
+  virtual bool ShowProperties(const std::string& path) = 0;
 
  protected:
   ~FileManager() = default;

@@ -2,7 +2,9 @@
 // The main window as data: the form, its controls in the order they are
 // made (which is also the order aligned controls line up in), the
 // connection list, the row menu and the timer, each with the handler of its
-// events by name. Positions and sizes are pixels at 96 dots per inch.
+// events by name. Positions and sizes are pixels at 96 dots per inch. The
+// check boxes' states here are the options' defaults, for a settings file
+// without them.
 
 #include <array>
 
@@ -29,6 +31,9 @@ inline constexpr ui::TFormDesc kFormPortolan{
     .clientHeight = 433,
     .minWidth = 672,
     .minHeight = 200,
+    // The bottom panel's buttons whole: the end-process button's right edge
+    // and the panel's edge.
+    .minClientWidth = 744,
     .stayOnTop = true,
     .color = ui::clBtnFace,
     .borderStyle = ui::TBorderStyle::Sizeable,
@@ -77,11 +82,8 @@ constexpr ui::TControlDesc OptionBox(std::string_view name, ui::TBounds bounds, 
 }
 
 inline constexpr std::array kFormPortolanControls = {
-    ui::TControlDesc{.name = "PTop",
-                     .align = ui::TAlign::Top,
-                     .bounds = {0, 0, 746, 34},
-                     .color = kPanelColor,
-                     .bevelWidth = 1},
+    ui::TControlDesc{
+        .name = "PTop", .align = ui::TAlign::Top, .bounds = {0, 0, 746, 34}, .color = kPanelColor, .bevelWidth = 1},
     CountLabel("Label1", texts::kCountsBefore),
     CountLabel("LabAppCount", "0", ui::TFont{.Color = ui::clRed, .Bold = true}),
     CountLabel("Label3", texts::kCountsBetween),
@@ -89,8 +91,23 @@ inline constexpr std::array kFormPortolanControls = {
     CountLabel("Label5", texts::kCountsAfter),
     GlyphButton("BTNHomePage", "PTop", ui::TAlign::Right, {0, 1, 86, 32}, texts::kHomePageButton, kGlyphHomePage,
                 "BTNHomePageClick"),
-    GlyphButton("BTNHelp", "PTop", ui::TAlign::Right, {0, 1, 74, 32}, texts::kHelpButton, kGlyphHelp,
-                "BTNHelpClick"),
+    GlyphButton("BTNHelp", "PTop", ui::TAlign::Right, {0, 1, 74, 32}, texts::kHelpButton, kGlyphHelp, "BTNHelpClick"),
+    [] {
+      ui::TControlDesc options = GlyphButton("BTNOptions", "PTop", ui::TAlign::Right, {0, 1, 74, 32},
+                                             texts::kOptionsButton, kGlyphOptions, "BTNOptionsClick");
+      options.altKey = 'O';
+      return options;
+    }(),
+    ui::TControlDesc{.name = "LabLimited",
+                     .parent = "PTop",
+                     .align = ui::TAlign::Left,
+                     .caption = texts::kLimitedNote,
+                     .font = ui::TFont{.Color = ui::clGray},
+                     .visible = false,
+                     .autoSize = true,
+                     .centreVertically = true,
+                     .cursor = ui::TCursor::HandPoint,
+                     .onClick = "LabLimitedClick"},
     ui::TControlDesc{.name = "Image1",
                      .parent = "PTop",
                      .bounds = {512, 8, kManageGlyph.Width, kManageGlyph.Height},
@@ -106,8 +123,8 @@ inline constexpr std::array kFormPortolanControls = {
     OptionBox("CBAlwaysTop", {282, 6, 182, 17}, texts::kAlwaysTop, 3, true, "CBAlwaysTopClick"),
     GlyphButton("BTNRefresh", "PBottom", ui::TAlign::None, {553, 1, 80, 26}, texts::kRefreshButton, kGlyphRefresh,
                 "BTNRefreshClick"),
-    GlyphButton("BTNEndPro", "PBottom", ui::TAlign::None, {633, 1, 110, 26}, texts::kEndProcessButton,
-                kGlyphEndProcess, "BTNEndProClick"),
+    GlyphButton("BTNEndPro", "PBottom", ui::TAlign::None, {633, 1, 110, 26}, texts::kEndProcessButton, kGlyphEndProcess,
+                "BTNEndProClick"),
     OptionBox("CBShowInfo", {755, 6, 166, 17}, texts::kShowInfo, 4, false, "CBShowInfoClick"),
     ui::TControlDesc{.name = "Label6",
                      .parent = "PBottom",
@@ -146,6 +163,22 @@ inline constexpr ui::TTreeDesc kVTS{
     .onColumnClick = "VTSColumnClick",
     .onDblClick = "VTSDblClick",
     .onFreeNode = "VTSFreeNode",
+    .onChange = "VTSChange",
+};
+
+// The options menu PmOptions: a check item for each option, in the order of
+// the options' check boxes, each tagged as its check box and checked as it
+// is whenever the menu opens. An option without a check box has its item
+// here alone.
+constexpr ui::TMenuItemDesc OptionItem(std::string_view name, std::string_view caption, int tag) {
+  return {.name = name, .caption = caption, .checkItem = true, .tag = tag, .onClick = "NOptionClick"};
+}
+
+inline constexpr std::array kPmOptionsItems = {
+    OptionItem("NShowLocal", texts::kShowLocal, 1),
+    OptionItem("NAutoRefresh", texts::kAutoRefresh, 2),
+    OptionItem("NAlwaysTop", texts::kAlwaysTop, 3),
+    OptionItem("NShowInfo", texts::kShowInfo, 4),
 };
 
 // The row menu PmTree, its items in order.

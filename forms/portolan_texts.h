@@ -22,6 +22,13 @@ inline constexpr std::string_view kCountsAfter = "个连接。";
 
 inline constexpr std::string_view kHomePageButton = "主页";
 inline constexpr std::string_view kHelpButton = "帮助";
+inline constexpr std::string_view kOptionsButton = "选项";
+// Above the list, where the program cannot see every user's processes.
+inline constexpr std::string_view kLimitedNote = "以普通用户运行，部分进程不可见";
+inline constexpr std::string_view kLimitedTipLinux =
+    "以 root 身份运行（sudo portolan），或给程序 CAP_SYS_PTRACE 能力"
+    "（sudo setcap cap_sys_ptrace+ep portolan），可看到所有用户的进程。";
+inline constexpr std::string_view kLimitedTipWindows = "以管理员身份运行本程序，可看到所有用户的进程。";
 inline constexpr std::string_view kRefreshButton = "刷新";
 inline constexpr std::string_view kEndProcessButton = "结束进程";
 inline constexpr std::string_view kShowLocal = "显示本地连接";
@@ -85,6 +92,15 @@ inline constexpr std::string_view kReportState = "状态:";
 inline constexpr std::string_view kReportGenerator = "生成:Portolan";
 inline constexpr std::string_view kReportHomePage = "主页:";  // the home page address follows
 inline constexpr std::string_view kLineEnd = "\r\n";
+
+// The buttons of message boxes, whatever the system's language.
+inline constexpr std::string_view kButtonYes = "是(&Y)";
+inline constexpr std::string_view kButtonNo = "否(&N)";
+inline constexpr std::string_view kButtonOk = "确定";
+
+// A hand-off to another program that could not be made; what could not be
+// opened follows.
+inline constexpr std::string_view kCannotOpen = "无法打开：";
 
 // A settings file that cannot be written; the file's path follows.
 inline constexpr std::string_view kUnableToWrite = "Unable to write to ";

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <climits>
 #include <optional>
+#include <string>
 
+#include "forms/portolan_texts.h"
 #include "linux/handles.h"
 #include "linux/proc_files.h"
 #include "snapshot/sources.h"
@@ -61,5 +63,38 @@ std::unique_ptr<RunningProcess> LinuxProcesses::OpenToEnd(std::uint32_t processI
   }
   return std::make_unique<PidfdProcess>(std::move(pidfd), pid);
 }
+
+bool MayTraceEveryProcess(std::string_view status) {
+  constexpr std::string_view kField = "\nCapEff:";
+  constexpr unsigned kSysPtrace = 19;
+  const std::size_t at = status.find(kField);
+  if (at == std::string_view::npos) {
+    return false;
+  }
+  std::string_view value = status.substr(at + kField.size());
+  value = value.substr(0, value.find('\n'));
+  const std::size_t digits = value.find_first_not_of(" \t");
+  if (digits == std::string_view::npos) {
+    return false;
+  }
+  value = value.substr(digits);
+  // Sixteen hexadecimal digits, the lowest bits last.
+  const std::size_t digit = kSysPtrace / 4;
+  if (value.size() <= digit) {
+    return false;
+  }
+  const char c = value[value.size() - 1 - digit];
+  const int nibble = c >= '0' && c <= '9'   ? c - '0'
+                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                     : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                            : -1;
+  return nibble >= 0 && (nibble & (1 << (kSysPtrace % 4))) != 0;
+}
+
+bool LinuxProcesses::SeesEveryUsersProcesses() {
+  return ::geteuid() == 0 || MayTraceEveryProcess(ReadFile("/proc/self/status").value_or(std::string()));
+}
+
+std::string LinuxProcesses::HowToSeeAll() { return std::string(texts::kLimitedTipLinux); }
 
 }  // namespace portolan::linux

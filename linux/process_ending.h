@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "desktop/seams.h"
 
@@ -23,6 +24,15 @@ class LinuxProcesses final : public Processes {
   // or the kernel has no pidfds.
   std::unique_ptr<RunningProcess> OpenToEnd(std::uint32_t processId) override;
   PathLetters ImagePathLetters() const override { return PathLetters::Exact; }
+  // Another user's process shows its program only to root or to a program
+  // with the ptrace capability.
+  bool SeesEveryUsersProcesses() override;
+  std::string HowToSeeAll() override;
 };
+
+// Whether /proc/self/status (its text) gives the effective capability to
+// trace other users' processes (CAP_SYS_PTRACE); false where it says
+// nothing readable.
+bool MayTraceEveryProcess(std::string_view status);
 
 }  // namespace portolan::linux

@@ -1,5 +1,7 @@
 #include "mainwindow/form_portolan.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -53,8 +55,11 @@ constexpr NamedHandler kHandlers[] = {
     {"BTNRefreshClick", &TFormPortolan::BTNRefreshClick},
     {"Timer1Timer", &TFormPortolan::Timer1Timer},
     {"BTNHelpClick", &TFormPortolan::BTNHelpClick},
+    {"BTNOptionsClick", &TFormPortolan::BTNOptionsClick},
+    {"NOptionClick", &TFormPortolan::NOptionClick},
     {"BTNHomePageClick", &TFormPortolan::BTNHomePageClick},
     {"RzURLLabel1Click", &TFormPortolan::RzURLLabel1Click},
+    {"LabLimitedClick", &TFormPortolan::LabLimitedClick},
     {"VTSGetText", &TFormPortolan::VTSGetText},
     {"VTSGetImageIndex", &TFormPortolan::VTSGetImageIndex},
     {"VTSCompareNodes", &TFormPortolan::VTSCompareNodes},
@@ -64,6 +69,7 @@ constexpr NamedHandler kHandlers[] = {
     {"VTSColumnClick", &TFormPortolan::VTSColumnClick},
     {"VTSDblClick", &TFormPortolan::VTSDblClick},
     {"VTSFreeNode", &TFormPortolan::VTSFreeNode},
+    {"VTSChange", &TFormPortolan::VTSChange},
     {"NProcInfoClick", &TFormPortolan::NProcInfoClick},
     {"NEndProcClick", &TFormPortolan::NEndProcClick},
     {"BTNEndProClick", &TFormPortolan::BTNEndProClick},
@@ -152,19 +158,26 @@ void TFormPortolan::LoadDescription() {
   Bind(VTS.OnColumnClick, tree.onColumnClick);
   Bind(VTS.OnDblClick, tree.onDblClick);
   Bind(VTS.OnFreeNode, tree.onFreeNode);
+  Bind(VTS.OnChange, tree.onChange);
+  BTNEndPro.SetEnabled(VTS.SelectedCount() > 0);
 
-  for (const ui::TMenuItemDesc& desc : forms::kPmTreeItems) {
+  LoadMenu(PmTree, forms::kPmTreeItems);
+  LoadMenu(PmOptions, forms::kPmOptionsItems);
+
+  Timer1.Load(forms::kTimer1);
+  Bind(Timer1.OnTimer, forms::kTimer1.onTimer);
+}
+
+void TFormPortolan::LoadMenu(ui::TPopupMenu& menu, std::span<const ui::TMenuItemDesc> items) {
+  for (const ui::TMenuItemDesc& desc : items) {
     auto* item = dynamic_cast<ui::TMenuItem*>(FindComponent(desc.name));
     if (item == nullptr) {
       throw std::logic_error("the main window has no menu item " + std::string(desc.name));
     }
     item->Load(desc);
     Bind(item->OnClick, desc.onClick);
-    PmTree.Add(*item);
+    menu.Add(*item);
   }
-
-  Timer1.Load(forms::kTimer1);
-  Bind(Timer1.OnTimer, forms::kTimer1.onTimer);
 }
 
 // ---- The window ------------------------------------------------------------
@@ -190,6 +203,7 @@ void TFormPortolan::FormCreate(ui::TComponent&) {
   FDescIdle = texts::kDescIdle;
   FMsgConfirmSystemEnd = texts::kMsgConfirmSystemEnd;
   EnableDebugPrivilege(desktop_.privilege);
+  LabLimited.SetVisible(!desktop_.processes.SeesEveryUsersProcesses());
   FillList();
   FLoading = false;
 }
@@ -200,34 +214,37 @@ void TFormPortolan::FormCloseQuery(ui::TComponent&, bool& canClose) {
 
 void TFormPortolan::FormClose(ui::TComponent&, ui::TCloseAction& action) { action = ui::TCloseAction::Free; }
 
+// Every option is read before the first handler runs; only what differs
+// from the form runs a handler.
 void TFormPortolan::LoadSettings() {
-  SettingsFile& file = desktop_.settings;
-  FShowLocal = ReadOption(file, kOptionKeys[0]);
-  FAutoRefresh = ReadOption(file, kOptionKeys[1]);
-  FAlwaysTop = ReadOption(file, kOptionKeys[2]);
-  FShowInfo = ReadOption(file, kOptionKeys[3]);
-  // Only what differs from the form runs a handler.
-  if (!FShowLocal) {
-    CBShowLocal.SetChecked(false);
+  std::array<bool, kOptionKeys.size()> stored{};
+  for (std::size_t i = 0; i < kOptionKeys.size(); ++i) {
+    const ui::TCheckBox* box = OptionBox(kOptionKeys[i].tag);
+    stored[i] = ReadOption(desktop_.settings, kOptionKeys[i], box != nullptr && box->Checked());
   }
-  if (FAutoRefresh) {
-    CBAutoRefresh.SetChecked(true);
-  }
-  if (!FAlwaysTop) {
-    CBAlwaysTop.SetChecked(false);
-  }
-  if (FShowInfo) {
-    CBShowInfo.SetChecked(true);
+  for (std::size_t i = 0; i < kOptionKeys.size(); ++i) {
+    if (ui::TCheckBox* box = OptionBox(kOptionKeys[i].tag)) {
+      box->SetChecked(stored[i]);
+    }
   }
 }
 
 bool TFormPortolan::SaveSetting(std::int32_t tag) {
   const OptionKey* option = FindOption(tag);
-  if (option == nullptr) {
+  const ui::TCheckBox* box = OptionBox(tag);
+  if (option == nullptr || box == nullptr) {
     return true;
   }
-  const bool values[] = {FShowLocal, FAutoRefresh, FAlwaysTop, FShowInfo};
-  return WriteOption(desktop_.settings, *option, values[option - kOptionKeys.data()]);
+  return WriteOption(desktop_.settings, *option, box->Checked());
+}
+
+ui::TCheckBox* TFormPortolan::OptionBox(int tag) {
+  for (ui::TCheckBox* box : {&CBShowLocal, &CBAutoRefresh, &CBAlwaysTop, &CBShowInfo}) {
+    if (box->Tag() == tag) {
+      return box;
+    }
+  }
+  return nullptr;
 }
 
 void TFormPortolan::ReportUnsaved(bool saved) {
@@ -237,7 +254,6 @@ void TFormPortolan::ReportUnsaved(bool saved) {
 }
 
 void TFormPortolan::CBShowLocalClick(ui::TComponent&) {
-  FShowLocal = CBShowLocal.Checked();
   const bool saved = SaveSetting(CBShowLocal.Tag());
   if (!FLoading) {
     BTNRefresh.Click();
@@ -246,21 +262,18 @@ void TFormPortolan::CBShowLocalClick(ui::TComponent&) {
 }
 
 void TFormPortolan::CBAutoRefreshClick(ui::TComponent&) {
-  FAutoRefresh = CBAutoRefresh.Checked();
   const bool saved = SaveSetting(CBAutoRefresh.Tag());
   Timer1.SetEnabled(CBAutoRefresh.Checked());
   ReportUnsaved(saved);
 }
 
 void TFormPortolan::CBAlwaysTopClick(ui::TComponent&) {
-  FAlwaysTop = CBAlwaysTop.Checked();
   const bool saved = SaveSetting(CBAlwaysTop.Tag());
   SetStayOnTop(CBAlwaysTop.Checked());
   ReportUnsaved(saved);
 }
 
 void TFormPortolan::CBShowInfoClick(ui::TComponent&) {
-  FShowInfo = CBShowInfo.Checked();
   const bool saved = SaveSetting(CBShowInfo.Tag());
   const ui::TColumnOptions options = kColumnOptions | (CBShowInfo.Checked() ? ui::coVisible : 0U);
   VTS.BeginUpdate();
@@ -292,14 +305,45 @@ void TFormPortolan::BTNRefreshClick(ui::TComponent&) {
 
 void TFormPortolan::Timer1Timer(ui::TComponent&) { BTNRefresh.Click(); }
 
-void TFormPortolan::BTNHelpClick(ui::TComponent&) {
-  desktop_.shell.OpenDocument(desktop_.places.ProgramDirectory() + desktop_.places.HelpFileName());
+void TFormPortolan::ReportUnopened(bool opened, const std::string& what) {
+  if (!opened) {
+    desktop_.messages.ShowMessage(std::string(texts::kCannotOpen) + what);
+  }
 }
 
-void TFormPortolan::BTNHomePageClick(ui::TComponent&) { desktop_.shell.OpenWebAddress(FHomePage); }
+void TFormPortolan::BTNHelpClick(ui::TComponent&) {
+  const std::string help = desktop_.places.ProgramDirectory() + desktop_.places.HelpFileName();
+  ReportUnopened(desktop_.shell.OpenDocument(help), help);
+}
+
+void TFormPortolan::LabLimitedClick(ui::TComponent&) {
+  desktop_.messages.ShowMessage(desktop_.processes.HowToSeeAll());
+}
+
+void TFormPortolan::BTNOptionsClick(ui::TComponent&) {
+  for (ui::TMenuItem* item : PmOptions.Items()) {
+    if (const ui::TCheckBox* box = OptionBox(item->Tag())) {
+      item->SetChecked(box->Checked());
+    }
+  }
+  PmOptions.PopupBelow(BTNOptions);
+}
+
+void TFormPortolan::NOptionClick(ui::TComponent& sender) {
+  const auto* item = dynamic_cast<const ui::TMenuItem*>(&sender);
+  if (ui::TCheckBox* box = item != nullptr ? OptionBox(item->Tag()) : nullptr) {
+    box->Click();
+  }
+}
+
+void TFormPortolan::BTNHomePageClick(ui::TComponent&) {
+  const std::string address = FHomePage;
+  ReportUnopened(desktop_.shell.OpenWebAddress(address), address);
+}
 
 void TFormPortolan::RzURLLabel1Click(ui::TComponent&) {
-  desktop_.shell.OpenWebAddress(std::string(texts::kMailScheme) + std::string(texts::kMailAddress));
+  const std::string address = std::string(texts::kMailScheme) + std::string(texts::kMailAddress);
+  ReportUnopened(desktop_.shell.OpenWebAddress(address), address);
 }
 
 // ---- The connection list ---------------------------------------------------
@@ -546,7 +590,7 @@ void TFormPortolan::VTSGetPopupMenu(ui::TTreeListBase&, ui::TTreeListNode* node,
 }
 
 void TFormPortolan::VTSColumnClick(ui::TTreeListBase&, int column) {
-  const TMyRec* row = FocusedRow();
+  const TMyRec* row = SelectedRow();
   if (column != ColumnIndex(Col::Manage) || row == nullptr) {
     return;
   }
@@ -554,12 +598,13 @@ void TFormPortolan::VTSColumnClick(ui::TTreeListBase&, int column) {
   PmTree.Popup();
 }
 
-// The details of the row double-clicked, which the first click focused.
+// The details of the row double-clicked, which the first click selected;
+// nothing where the click left no row selected.
 void TFormPortolan::VTSDblClick(ui::TComponent&) {
-  if (const TMyRec* row = FocusedRow()) {
+  if (const TMyRec* row = SelectedRow()) {
     SetPathCommands(*row);
+    NProcInfo.Click();
   }
-  NProcInfo.Click();
 }
 
 void TFormPortolan::VTSFreeNode(ui::TTreeListBase&, ui::TTreeListNode* node) {
@@ -568,7 +613,9 @@ void TFormPortolan::VTSFreeNode(ui::TTreeListBase&, ui::TTreeListNode* node) {
   }
 }
 
-const TMyRec* TFormPortolan::FocusedRow() const { return std::as_const(VTS).GetNodeData(VTS.FocusedNode()); }
+void TFormPortolan::VTSChange(ui::TTreeListBase&, ui::TTreeListNode* node) { BTNEndPro.SetEnabled(node != nullptr); }
+
+const TMyRec* TFormPortolan::SelectedRow() const { return std::as_const(VTS).GetNodeData(VTS.SelectedNode()); }
 
 void TFormPortolan::SetPathCommands(const TMyRec& row) {
   const bool hasPath = !row.FilePath.empty();
@@ -580,15 +627,15 @@ void TFormPortolan::SetPathCommands(const TMyRec& row) {
 // ---- Row commands ------------------------------------------------------------
 //
 // A message box or the dialog keeps the user's input from the window but not
-// the timer: the list may be refreshed, and the focused row freed, while one
+// the timer: the list may be refreshed, and the selected row freed, while one
 // is open. The commands work on copies of the row's texts.
 
 void TFormPortolan::NProcInfoClick(ui::TComponent&) {
-  const TMyRec* focused = FocusedRow();
-  if (focused == nullptr || focused->FilePath.empty()) {
+  const TMyRec* selected = SelectedRow();
+  if (selected == nullptr || selected->FilePath.empty()) {
     return;
   }
-  const TMyRec row = *focused;
+  const TMyRec row = *selected;
   TFormProcInfo dialog(this, desktop_.files);
   dialog.LabExe.SetCaption(row.ProcessName);
   dialog.LabExeDes.SetCaption(row.FileDescription + std::string(texts::procinfo::kDescriptionEnd));
@@ -604,7 +651,7 @@ void TFormPortolan::NProcInfoClick(ui::TComponent&) {
 }
 
 void TFormPortolan::NEndProcClick(ui::TComponent&) {
-  const TMyRec* row = FocusedRow();
+  const TMyRec* row = SelectedRow();
   if (row == nullptr) {
     return;
   }
@@ -640,40 +687,41 @@ void TFormPortolan::NEndProcClick(ui::TComponent&) {
   BTNRefresh.Click();
 }
 
-// The end-process button acts on the focused row as the menu item would.
-void TFormPortolan::BTNEndProClick(ui::TComponent&) {
-  if (const TMyRec* row = FocusedRow()) {
+// The button's own command, not the menu item's: the item may be disabled
+// for a row without a path, whose message the button still shows.
+void TFormPortolan::BTNEndProClick(ui::TComponent& sender) {
+  if (const TMyRec* row = SelectedRow()) {
     SetPathCommands(*row);
+    NEndProcClick(sender);
   }
-  NEndProc.Click();
 }
 
 void TFormPortolan::NCopyClick(ui::TComponent&) {
-  if (const TMyRec* row = FocusedRow()) {
+  if (const TMyRec* row = SelectedRow()) {
     // A clipboard that cannot be changed keeps what it held; nothing is said.
     desktop_.clipboard.PutText(RowReport(*row));
   }
 }
 
 void TFormPortolan::NLocateClick(ui::TComponent&) {
-  const TMyRec* row = FocusedRow();
+  const TMyRec* row = SelectedRow();
   if (row == nullptr) {
     return;
   }
   const std::string path = row->FilePath;
   if (!path.empty() && desktop_.files.IsFile(path)) {
-    desktop_.files.SelectFile(path);
+    ReportUnopened(desktop_.files.SelectFile(path), path);
   }
 }
 
 void TFormPortolan::NPropertyClick(ui::TComponent&) {
-  ui::TTreeListNode* node = VTS.FocusedNode();
-  if (FocusedRow() == nullptr) {
+  ui::TTreeListNode* node = VTS.SelectedNode();
+  if (SelectedRow() == nullptr) {
     return;
   }
   const std::string path = VTS.GetText(node, ColumnIndex(Col::FilePath));
   if (!path.empty()) {
-    desktop_.files.ShowProperties(path);
+    ReportUnopened(desktop_.files.ShowProperties(path), path);
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,10 +49,11 @@ class TFormPortolan final : public ui::TForm {
   void FormClose(ui::TComponent& sender, ui::TCloseAction& action);
 
   // Reads the four options and sets the check boxes that differ from the
-  // form's defaults, which runs their handlers.
+  // form's defaults, which runs their handlers. Each option's one state is
+  // its check box.
   void LoadSettings();
-  // Writes the option of a check box's tag; false where the file could not
-  // be written. Any other tag writes nothing.
+  // Writes the option of a check box's tag as its check box stands; false
+  // where the file could not be written. Any other tag writes nothing.
   bool SaveSetting(std::int32_t tag);
 
   void CBShowLocalClick(ui::TComponent& sender);
@@ -63,8 +65,14 @@ class TFormPortolan final : public ui::TForm {
   void BTNRefreshClick(ui::TComponent& sender);
   void Timer1Timer(ui::TComponent& sender);
   void BTNHelpClick(ui::TComponent& sender);
+  // Opens the options menu below the button, each item checked as its
+  // option stands.
+  void BTNOptionsClick(ui::TComponent& sender);
+  // An option's item: clicks the option's check box.
+  void NOptionClick(ui::TComponent& sender);
   void BTNHomePageClick(ui::TComponent& sender);
   void RzURLLabel1Click(ui::TComponent& sender);
+  void LabLimitedClick(ui::TComponent& sender);
 
   // ---- The connection list -----------------------------------------------
   // "关闭" to "删除" for the states 1 to 12, "未知状态" and the number otherwise.
@@ -86,17 +94,23 @@ class TFormPortolan final : public ui::TForm {
   void VTSGetPopupMenu(ui::TTreeListBase& sender, ui::TTreeListNode* node, int column, ui::TPoint point,
                        bool& askParent, ui::TPopupMenu*& popupMenu);
   void VTSColumnClick(ui::TTreeListBase& sender, int column);
+  // A double click or Enter: the details of the selected row.
   void VTSDblClick(ui::TComponent& sender);
   void VTSFreeNode(ui::TTreeListBase& sender, ui::TTreeListNode* node);
+  // The end-process button is enabled while a row is selected.
+  void VTSChange(ui::TTreeListBase& sender, ui::TTreeListNode* node);
 
   // ---- Row commands ------------------------------------------------------
-  // Each acts on the focused row and does nothing without one.
+  // Each acts on the selected row, the one the list shows highlighted, and
+  // does nothing without one; the focused row alone is not acted on.
   // Shows the details dialog of a row with a path, modally.
   void NProcInfoClick(ui::TComponent& sender);
   // Ends the row's process, after a question for one of the system's own
   // programs, where the process of the row's ID still runs the row's
   // program; refreshes the list where the process could be opened.
   void NEndProcClick(ui::TComponent& sender);
+  // As NEndProc, also for a row without a path, which it tells the user
+  // cannot be ended, whatever row the row menu was last opened on.
   void BTNEndProClick(ui::TComponent& sender);
   // Puts the row report on the clipboard.
   void NCopyClick(ui::TComponent& sender);
@@ -112,8 +126,12 @@ class TFormPortolan final : public ui::TForm {
   ui::TLabel Label3{this, "Label3"};
   ui::TLabel LabNetCount{this, "LabNetCount"};  // the number of rows
   ui::TLabel Label5{this, "Label5"};
+  // Shown where the program cannot see every user's processes; a click
+  // tells how to see them all.
+  ui::TLabel LabLimited{this, "LabLimited"};
   ui::TGlyphButton BTNHomePage{this, "BTNHomePage"};
   ui::TGlyphButton BTNHelp{this, "BTNHelp"};
+  ui::TGlyphButton BTNOptions{this, "BTNOptions"};
   ui::TImage Image1{this, "Image1"};  // the glyph painted into every row's manage cell
   ui::TTreeList<TMyRec> VTS{this, "VTS"};
   ui::TPanel PBottom{this, "PBottom"};
@@ -133,15 +151,16 @@ class TFormPortolan final : public ui::TForm {
   ui::TMenuItem NCopy{this, "NCopy"};
   ui::TMenuItem NLocate{this, "NLocate"};
   ui::TMenuItem NProperty{this, "NProperty"};
+  ui::TPopupMenu PmOptions{this, "PmOptions"};
+  ui::TMenuItem NShowLocal{this, "NShowLocal"};
+  ui::TMenuItem NAutoRefresh{this, "NAutoRefresh"};
+  ui::TMenuItem NAlwaysTop{this, "NAlwaysTop"};
+  ui::TMenuItem NShowInfo{this, "NShowInfo"};
   ui::TTimer Timer1{this, "Timer1"};
 
   // ---- Fields --------------------------------------------------------------
   bool FLoading = false;  // while FormCreate runs
   std::string FAppDir;    // the executable's directory, with its separator
-  bool FShowLocal = true;
-  bool FAutoRefresh = false;
-  bool FAlwaysTop = true;
-  bool FShowInfo = false;
   TImageListEx* FIconList = nullptr;  // owned by the window, made by FormCreate
   std::string FMsgSystemProcess;
   std::string FSecurityLevelText;
@@ -162,6 +181,7 @@ class TFormPortolan final : public ui::TForm {
   // Every component takes its settings from the form description and its
   // handlers from there by name.
   void LoadDescription();
+  void LoadMenu(ui::TPopupMenu& menu, std::span<const ui::TMenuItemDesc> items);
   template <typename Result, typename... Args>
   void Bind(std::function<Result(Args...)>& event, std::string_view handler);
 
@@ -182,10 +202,14 @@ class TFormPortolan final : public ui::TForm {
   void SelectFirstRow();
   void SortByHeader();
 
-  // The focused row's record, or null.
-  const TMyRec* FocusedRow() const;
+  // The selected row's record, or null.
+  const TMyRec* SelectedRow() const;
   // Enables the commands that need a file path where the row has one.
   void SetPathCommands(const TMyRec& row);
+  // The check box of an option's tag; null for any other tag.
+  ui::TCheckBox* OptionBox(int tag);
+  // Tells the user what could not be handed on to another program.
+  void ReportUnopened(bool opened, const std::string& what);
   // After an option's effect: tells the user once that it was not saved,
   // unless the window is being made.
   void ReportUnsaved(bool saved);

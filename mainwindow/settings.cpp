@@ -41,10 +41,10 @@ std::optional<std::int32_t> ParseIniInteger(std::string_view text) {
   return value;
 }
 
-bool ReadOption(SettingsFile& file, const OptionKey& option) {
+bool ReadOption(SettingsFile& file, const OptionKey& option, bool defaultValue) {
   const std::optional<std::string> text = file.ReadString(kSettingsSection, option.key);
   const std::optional<std::int32_t> value = text ? ParseIniInteger(*text) : std::nullopt;
-  return value ? *value != 0 : option.defaultValue;
+  return value ? *value != 0 : defaultValue;
 }
 
 bool WriteOption(SettingsFile& file, const OptionKey& option, bool value) {

@@ -2,7 +2,8 @@
 // The four options in the settings file: section "Set", one key each, the
 // check box's tag naming the key. A value is an integer, decimal or
 // hexadecimal after "0x" or "0X"; a missing key or a value that is no
-// 32-bit integer gives the default, and every integer but 0 means true.
+// 32-bit integer gives the default (the option's check box as the form
+// describes it), and every integer but 0 means true.
 
 #include <array>
 #include <cstdint>
@@ -18,14 +19,13 @@ inline constexpr std::string_view kSettingsSection = "Set";
 struct OptionKey {
   int tag;  // of the option's check box
   std::string_view key;
-  bool defaultValue;
 };
 
 inline constexpr std::array<OptionKey, 4> kOptionKeys = {{
-    {1, "ShowLocal", true},
-    {2, "AutoRefresh", false},
-    {3, "AlwaysTop", true},
-    {4, "ShowInfo", false},
+    {1, "ShowLocal"},
+    {2, "AutoRefresh"},
+    {3, "AlwaysTop"},
+    {4, "ShowInfo"},
 }};
 
 // The option of a tag; null for any other tag.
@@ -34,7 +34,7 @@ const OptionKey* FindOption(int tag);
 // The integer a value holds, or none.
 std::optional<std::int32_t> ParseIniInteger(std::string_view text);
 
-bool ReadOption(SettingsFile& file, const OptionKey& option);
+bool ReadOption(SettingsFile& file, const OptionKey& option, bool defaultValue);
 // Writes "1" or "0"; false where the file cannot be written.
 bool WriteOption(SettingsFile& file, const OptionKey& option, bool value);
 

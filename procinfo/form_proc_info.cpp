@@ -62,7 +62,8 @@ void TFormProcInfo::LoadDescription() {
   }
 }
 
-void TFormProcInfo::LabLocateClick(ui::TComponent&) { files_.SelectFile(EPath.Text()); }
+// The dialog has no message boxes of its own: a failed hand-off says nothing.
+void TFormProcInfo::LabLocateClick(ui::TComponent&) { static_cast<void>(files_.SelectFile(EPath.Text())); }
 
 void TFormProcInfo::BTNOKClick(ui::TComponent&) { Close(); }
 

@@ -53,6 +53,9 @@ void MenuPeer::Show() {
   shown.setObjectName(FromText(menu_.Name()));
   std::vector<std::pair<QAction*, ui::TMenuItem*>> actions;
   for (ui::TMenuItem* item : menu_.Items()) {
+    if (!item->Visible()) {
+      continue;
+    }
     if (item->IsLine()) {
       shown.addSeparator();
       continue;
@@ -60,14 +63,33 @@ void MenuPeer::Show() {
     QAction* action = shown.addAction(FromText(item->Caption()));
     action->setObjectName(FromText(item->Name()));
     action->setEnabled(item->Enabled());
+    action->setCheckable(item->IsCheckItem());
+    action->setChecked(item->Checked());
     actions.emplace_back(action, item);
   }
-  QAction* chosen = context_.menus.Exec(shown, QCursor::pos());
+  QAction* chosen = context_.menus.Exec(shown, Place());
   for (const auto& [action, item] : actions) {
     if (action == chosen) {
       item->Click();
     }
   }
+}
+
+QPoint MenuPeer::Place() const {
+  const ui::TPopupPlace& place = menu_.Place();
+  switch (place.kind) {
+    case ui::TPopupPlace::Kind::ScreenPoint:
+      return {place.point.X, place.point.Y};
+    case ui::TPopupPlace::Kind::BelowControl:
+      if (const QWidget* control =
+              place.control != nullptr ? window_->findChild<QWidget*>(FromText(place.control->Name())) : nullptr) {
+        return control->mapToGlobal(control->rect().bottomLeft() + QPoint(0, 1));
+      }
+      break;
+    case ui::TPopupPlace::Kind::Pointer:
+      break;
+  }
+  return QCursor::pos();
 }
 
 }  // namespace portolan::qt

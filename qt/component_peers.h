@@ -30,10 +30,10 @@ class TimerPeer final : private ui::TPeer {
   QTimer native_;
 };
 
-// Shows the menu when it asks to pop up: a QMenu made of its items as they
-// are now (greyed where disabled, "&" marking accelerators, "-" a
-// separator), at the mouse pointer, through the presenter. The chosen
-// item is clicked once the menu has closed.
+// Shows the menu when it asks to pop up: a QMenu made of its visible items
+// as they are now (greyed where disabled, checked where checked, "&"
+// marking accelerators, "-" a separator), where the menu asks, through the
+// presenter. The chosen item is clicked once the menu has closed.
 class MenuPeer final : private ui::TPeer {
  public:
   MenuPeer(ui::TPopupMenu& menu, QWidget* window, PeerContext& context);
@@ -44,6 +44,8 @@ class MenuPeer final : private ui::TPeer {
  private:
   void Changed(ui::TChange what) override;
   void Show();
+  // The screen point of the menu's top left corner.
+  QPoint Place() const;
 
   ui::TPopupMenu& menu_;
   QWidget* window_;

@@ -65,7 +65,16 @@ GlyphButtonPeer::GlyphButtonPeer(ui::TGlyphButton& button, QWidget* parent, Peer
   Attach();
 }
 
-void GlyphButtonPeer::ShowCaption() { setText(FromText(control_.Caption())); }
+void GlyphButtonPeer::ShowCaption() {
+  setText(FromText(control_.Caption()));
+  // A new text sets the button's shortcut to its mnemonic: the Alt key
+  // comes after it.
+  const char key = static_cast<const ui::TGlyphButton&>(control_).AltKey();
+  if (key >= 'A' && key <= 'Z') {
+    // Qt's key codes of the letters are their capitals' codes.
+    setShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(key)));
+  }
+}
 
 CheckBoxPeer::CheckBoxPeer(ui::TCheckBox& box, QWidget* parent, PeerContext& context)
     : ControlPeer(box, parent, context), box_(box) {

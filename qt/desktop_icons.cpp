@@ -17,16 +17,15 @@ constexpr auto kGenericExecutable = "application-x-executable";
 
 DesktopIcons::DesktopIcons(linux::DesktopEntryIcons entries) : entries_(std::move(entries)) {}
 
+// A row without a program path gets the icon of a nameless file, a page, as
+// the Windows shell answers for the empty name.
 std::int32_t DesktopIcons::IconIndex(const std::string& path) {
-  if (path.empty()) {
-    return -1;
-  }
   if (const auto known = byPath_.find(path); known != byPath_.end()) {
     return known->second;
   }
   QString key;
-  QIcon icon = EntryIcon(entries_.IconOf(path), key);
-  if (icon.isNull()) {
+  QIcon icon = path.empty() ? QIcon() : EntryIcon(entries_.IconOf(path), key);
+  if (icon.isNull() && !path.empty()) {
     key = kGenericExecutable;
     icon = QIcon::fromTheme(key);
   }

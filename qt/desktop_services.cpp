@@ -10,13 +10,11 @@
 
 namespace portolan::qt {
 
-void QtShell::OpenDocument(const std::string& path) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(FromText(path)));
+bool QtShell::OpenDocument(const std::string& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(FromText(path)));
 }
 
-void QtShell::OpenWebAddress(const std::string& address) {
-  QDesktopServices::openUrl(QUrl(FromText(address)));
-}
+bool QtShell::OpenWebAddress(const std::string& address) { return QDesktopServices::openUrl(QUrl(FromText(address))); }
 
 bool QtClipboard::PutText(const std::string& text) {
   QClipboard* clipboard = QGuiApplication::clipboard();
@@ -29,6 +27,8 @@ bool QtClipboard::PutText(const std::string& text) {
 
 void QtMessageBoxes::ShowMessage(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, FromText(title_), FromText(text), QMessageBox::Ok, parent_.data());
+  ShowButtonTexts(box);
+  box.setWindowFlag(Qt::WindowStaysOnTopHint, stayOnTop_);
   box.exec();
 }
 
@@ -37,6 +37,7 @@ bool QtMessageBoxes::Ask(const std::string& text, bool yesIsDefault) {
                   parent_.data());
   box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);
+  ShowButtonTexts(box);
   return box.exec() == QMessageBox::Yes;
 }
 

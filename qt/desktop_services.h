@@ -16,9 +16,9 @@ namespace portolan::qt {
 class QtShell final : public Shell {
  public:
   // A local file, opened as a file: URL.
-  void OpenDocument(const std::string& path) override;
+  bool OpenDocument(const std::string& path) override;
   // A web address or a mailto: address.
-  void OpenWebAddress(const std::string& address) override;
+  bool OpenWebAddress(const std::string& address) override;
 };
 
 // Puts the text, UTF-8 here, as plain text: its line ends stay as they are
@@ -35,6 +35,9 @@ class QtMessageBoxes final : public MessageBoxes {
   // The window the boxes belong to, so that they stand in front of it even
   // when it stays on top; none before the window is made.
   void SetParent(QWidget* parent) { parent_ = parent; }
+  // Boxes above every other window, for a box without a window of its own
+  // program to stand in front of (the second start's).
+  void SetStayOnTop(bool stayOnTop) { stayOnTop_ = stayOnTop; }
 
   void ShowMessage(const std::string& text) override;
   bool Ask(const std::string& text, bool yesIsDefault) override;
@@ -42,6 +45,7 @@ class QtMessageBoxes final : public MessageBoxes {
  private:
   std::string title_;
   QPointer<QWidget> parent_;
+  bool stayOnTop_ = false;
 };
 
 }  // namespace portolan::qt

@@ -18,6 +18,7 @@ void ReportSafely(ErrorReporter& errors, const char* text) noexcept {
 MessageBoxErrors::MessageBoxErrors(std::string title)
     : title_(std::move(title)), boxes_([this](const std::string& text) {
         QMessageBox box(QMessageBox::Critical, FromText(title_), FromText(text), QMessageBox::Ok, parent_.data());
+        ShowButtonTexts(box);
         box.exec();
       }) {}
 

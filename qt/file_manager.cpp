@@ -15,30 +15,28 @@ constexpr char kService[] = "org.freedesktop.FileManager1";
 constexpr char kObject[] = "/org/freedesktop/FileManager1";
 constexpr char kInterface[] = "org.freedesktop.FileManager1";
 
-void OpenFolder(const std::string& path) {
+bool OpenFolder(const std::string& path) {
   const std::string folder = linux::ContainingFolder(path);
-  if (!folder.empty()) {
-    QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(linux::FileUri(folder))));
-  }
+  return !folder.empty() &&
+         QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(linux::FileUri(folder))));
 }
 
 }  // namespace
 
 bool QtFileManager::IsFile(const std::string& path) { return linux::IsFile(path); }
 
-void QtFileManager::SelectFile(const std::string& path) { Show("ShowItems", path); }
+bool QtFileManager::SelectFile(const std::string& path) { return Show("ShowItems", path); }
 
-void QtFileManager::ShowProperties(const std::string& path) { Show("ShowItemProperties", path); }
+bool QtFileManager::ShowProperties(const std::string& path) { return Show("ShowItemProperties", path); }
 
-void QtFileManager::Show(const char* method, const std::string& path) {
+bool QtFileManager::Show(const char* method, const std::string& path) {
   const std::string uri = linux::FileUri(path);
   if (uri.empty()) {
-    return;
+    return false;
   }
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
-    OpenFolder(path);
-    return;
+    return OpenFolder(path);
   }
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kObject, kInterface, method);
   // The files as URIs, and no startup notification ID.
@@ -49,11 +47,12 @@ void QtFileManager::Show(const char* method, const std::string& path) {
     // Nothing is reported back, not even a failure to open the folder.
     try {
       if (watcher->isError()) {
-        OpenFolder(path);
+        static_cast<void>(OpenFolder(path));
       }
     } catch (...) {
     }
   });
+  return true;
 }
 
 }  // namespace portolan::qt

@@ -23,11 +23,11 @@ class QtFileManager final : public FileManager {
   bool IsFile(const std::string& path) override;
   // A path that is not absolute names no file the file manager could show:
   // nothing is done.
-  void SelectFile(const std::string& path) override;
-  void ShowProperties(const std::string& path) override;
+  bool SelectFile(const std::string& path) override;
+  bool ShowProperties(const std::string& path) override;
 
  private:
-  void Show(const char* method, const std::string& path);
+  bool Show(const char* method, const std::string& path);
 
   QObject calls_;  // the watchers of the calls not answered yet go with it
 };

@@ -219,7 +219,7 @@ void FormPeer::ShowMinimumSize() {
     return;
   }
   const QSize frame = frameGeometry().size() - geometry().size();
-  setMinimumSize(std::max(0, form_.MinWidth() - frame.width()),
+  setMinimumSize(std::max({0, form_.MinWidth() - frame.width(), form_.MinClientWidth()}),
                  std::max(0, form_.MinHeight() - frame.height()));
 }
 

@@ -1,9 +1,14 @@
 #include "qt/look.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPalette>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+
+#include "forms/portolan_texts.h"
 
 namespace portolan::qt {
 namespace {
@@ -79,6 +84,16 @@ Qt::Alignment ToQAlignment(ui::TAlignment alignment) {
       break;
   }
   return Qt::AlignLeft;
+}
+
+void ShowButtonTexts(QMessageBox& box) {
+  const std::pair<QMessageBox::StandardButton, std::string_view> names[] = {
+      {QMessageBox::Yes, texts::kButtonYes}, {QMessageBox::No, texts::kButtonNo}, {QMessageBox::Ok, texts::kButtonOk}};
+  for (const auto& [which, name] : names) {
+    if (QAbstractButton* button = box.button(which)) {
+      button->setText(FromText(name));
+    }
+  }
 }
 
 }  // namespace portolan::qt

@@ -11,6 +11,8 @@
 #include "ui/control.h"
 #include "ui/graphics.h"
 
+class QMessageBox;
+
 namespace portolan::qt {
 
 inline QString FromText(std::string_view text) {
@@ -29,5 +31,9 @@ QColor ToQColor(ui::TColor color);
 QFont ToQFont(const ui::TFont& font);
 
 Qt::Alignment ToQAlignment(ui::TAlignment alignment);
+
+// Names a message box's Yes, No and OK buttons as the Windows boxes do,
+// whatever the locale: "是(&Y)", "否(&N)", "确定".
+void ShowButtonTexts(QMessageBox& box);
 
 }  // namespace portolan::qt

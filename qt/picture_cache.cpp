@@ -19,6 +19,7 @@ constexpr std::array kPictureFiles = {
     PictureFile{forms::kGlyphHelp.Name, "glyph-help.png"},
     PictureFile{forms::kGlyphRefresh.Name, "glyph-refresh.png"},
     PictureFile{forms::kGlyphEndProcess.Name, "glyph-endprocess.png"},
+    PictureFile{forms::kGlyphOptions.Name, "glyph-options.png"},
     PictureFile{forms::kManageGlyph.Name, "manage.png"},
 };
 

@@ -4,10 +4,14 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "ui/scoped_flag.h"
 
@@ -108,11 +112,14 @@ class TreeDelegate final : public QStyledItemDelegate {
   QColor selection_;
 };
 
-// The scroll position, put back when it ends.
+// The scroll position, put back when it ends; the vertical one, where a
+// row is given, at that row (the view scrolls by whole rows).
 class KeptScroll {
  public:
-  explicit KeptScroll(QAbstractScrollArea& area)
-      : area_(area), top_(area.verticalScrollBar()->value()), left_(area.horizontalScrollBar()->value()) {}
+  explicit KeptScroll(QAbstractScrollArea& area, std::optional<int> topRow = std::nullopt)
+      : area_(area),
+        top_(topRow.value_or(area.verticalScrollBar()->value())),
+        left_(area.horizontalScrollBar()->value()) {}
   KeptScroll(const KeptScroll&) = delete;
   KeptScroll& operator=(const KeptScroll&) = delete;
   ~KeptScroll() {
@@ -244,6 +251,12 @@ void TreeListPeer::ShowOwn(ui::TChange what) {
     case ui::TChange::InputFocus:
       setFocus();
       break;
+    case ui::TChange::ViewWanted: {
+      const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
+      tree_.ViewShows(tree_.NodeAt(static_cast<std::size_t>(std::max(0, verticalScrollBar()->value()))),
+                      static_cast<std::size_t>(std::max(1, viewport()->height() / rowHeight)));
+      break;
+    }
     case ui::TChange::Invalidate:
       viewport()->update();
       break;
@@ -254,7 +267,11 @@ void TreeListPeer::ShowOwn(ui::TChange what) {
 
 void TreeListPeer::Reload() {
   const ui::ScopedFlag showing(showing_);
-  const KeptScroll scroll(*this);
+  std::optional<int> top;
+  if (const ui::TTreeListNode* node = tree_.TopNode()) {
+    top = static_cast<int>(tree_.Index(node));
+  }
+  const KeptScroll scroll(*this, top);
   model_->Reload();
   ShowColumnWidths();
   ShowSortIndicator();
@@ -276,11 +293,13 @@ void TreeListPeer::ShowColumnWidths() {
   }
 }
 
+// The header draws Qt's ascending order as a down arrow; an ascending sort
+// shows the up arrow, as Windows shows it.
 void TreeListPeer::ShowSortIndicator() {
   const ui::TTreeHeader& header = tree_.Header();
   horizontalHeader()->setSortIndicator(
       model_->SectionOf(header.SortColumn()),
-      header.SortDirection() == ui::TSortDirection::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+      header.SortDirection() == ui::TSortDirection::Ascending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TreeListPeer::ShowSelection() {
@@ -338,6 +357,23 @@ void TreeListPeer::contextMenuEvent(QContextMenuEvent* event) {
     tree_.ContextPopup(model_->NodeOf(index), model_->ColumnOf(index.column()), ui::TPoint{at.x(), at.y()});
   });
   event->accept();
+}
+
+void TreeListPeer::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    Guard(Errors(), [this] { tree_.DblClick(); });
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+QModelIndex TreeListPeer::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  if (action == MoveHome || action == MoveEnd) {
+    // The table moves between rows only with Ctrl held.
+    modifiers |= Qt::ControlModifier;
+  }
+  return QTableView::moveCursor(action, modifiers);
 }
 
 void TreeListPeer::keyboardSearch(const QString& search) {

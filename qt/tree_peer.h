@@ -5,13 +5,15 @@
 // list's colours, the state image of each cell, and whatever the list's
 // after-paint handler draws into a cell. It hands the user's input to the
 // list: header clicks, column widths, selection and focus, a left click on a
-// cell, a right click (or the menu key), a double click, and typed
+// cell, a right click (or the menu key), a double click (or Enter), and typed
 // characters, gathered into one search while they follow each other within
 // the list's incremental search timeout.
 //
 // A fill or a refresh reaches it as one notice of the rows: the model is
-// reset once, and the selection, the focused row and the scroll position
-// are put back, the rows by their place in the list.
+// reset once, and the selection and the focused row are put back, the rows
+// by their place in the list; the scroll position too, but where the list
+// names the row to show first, so that the row it keeps in place stands at
+// the height it had.
 
 #include <QElapsedTimer>
 #include <QTableView>
@@ -34,6 +36,11 @@ class TreeListPeer final : public ControlPeer<QTableView> {
   void ShowOwn(ui::TChange what) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyboardSearch(const QString& search) override;
+  // Enter acts as a double click.
+  void keyPressEvent(QKeyEvent* event) override;
+  // Home and End go to the first and the last row, not the row's first and
+  // last cell.
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
  private:
   void SetUpLook();

@@ -27,7 +27,7 @@ enum class TChange {
   Visible,
   Bounds,
   Interval,    // a timer's interval
-  Popup,       // a popup menu asks to be shown at the mouse pointer
+  Popup,       // a popup menu asks to be shown where its place says
   Rows,        // a tree list's rows: their number, order or content
   Selection,   // a tree list's selected or focused row
   Header,      // a tree list's sort column or direction
@@ -37,6 +37,7 @@ enum class TChange {
   StayOnTop,   // a form's place in the topmost band
   Closed,      // a form was closed
   ShowModal,   // a form asks to be shown as a modal window until it closes
+  ViewWanted,  // a tree list begins an update: the peer tells it what it shows
 };
 
 class TPeer {

@@ -44,6 +44,7 @@ struct TControlDesc {
   TCursor cursor = TCursor::Default;
   TColor highlightColor = clDefault;  // glyph buttons: the focus frame
   TColor hotTrackColor = clDefault;   // glyph buttons: under the mouse
+  char altKey = 0;                    // glyph buttons: Alt and this capital letter click the button
   int bevelWidth = 0;                 // panels: a raised edge inside the bounds
   int tabOrder = -1;                  // controls that take the focus: their place in the Tab order
   bool readOnly = false;              // edit boxes

@@ -23,6 +23,7 @@ struct TFormDesc {
   int clientHeight = 0;
   int minWidth = 0;  // of the whole window
   int minHeight = 0;
+  int minClientWidth = 0;  // of the client area, whatever the frame
   bool stayOnTop = false;
   TColor color = clBtnFace;
   TFont font{};
@@ -43,6 +44,7 @@ class TForm : public TControl {
   void SetClientSize(int width, int height) { SetBounds({Bounds().Left, Bounds().Top, width, height}); }
   int MinWidth() const { return minWidth_; }
   int MinHeight() const { return minHeight_; }
+  int MinClientWidth() const { return minClientWidth_; }
   TBorderStyle BorderStyle() const { return borderStyle_; }
   TFormPosition Position() const { return position_; }
 
@@ -106,6 +108,7 @@ class TForm : public TControl {
                                 .font = desc.font});
     minWidth_ = desc.minWidth;
     minHeight_ = desc.minHeight;
+    minClientWidth_ = desc.minClientWidth;
     stayOnTop_ = desc.stayOnTop;
     borderStyle_ = desc.borderStyle;
     position_ = desc.position;
@@ -114,6 +117,7 @@ class TForm : public TControl {
  private:
   int minWidth_ = 0;
   int minHeight_ = 0;
+  int minClientWidth_ = 0;
   bool stayOnTop_ = false;
   TBorderStyle borderStyle_ = TBorderStyle::Sizeable;
   TFormPosition position_ = TFormPosition::DesktopCenter;

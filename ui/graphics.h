@@ -23,6 +23,7 @@ inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor clRed = 0x0000FF;
 inline constexpr TColor clBlue = 0xFF0000;
+inline constexpr TColor clGray = 0x808080;
 // The desktop scheme's colours, by their index in it.
 inline constexpr TColor clActiveCaption = kSystemColorFlag | 2;
 inline constexpr TColor clWindow = kSystemColorFlag | 5;

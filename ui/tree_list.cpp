@@ -97,13 +97,22 @@ void TTreeListBase::DeleteNode(TTreeListNode* node) {
   if (node == nullptr) {
     return;
   }
-  if (selected_ == node || focused_ == node) {
-    selected_ = selected_ == node ? nullptr : selected_;
+  const bool wasSelected = selected_ == node;
+  if (wasSelected || focused_ == node) {
+    selected_ = wasSelected ? nullptr : selected_;
     focused_ = focused_ == node ? nullptr : focused_;
     Notify(TChange::Selection);
   }
+  if (wasSelected) {
+    SelectionChanged();
+  }
   if (lastAdded_ == node) {
     lastAdded_ = nullptr;
+  }
+  for (Anchor& anchor : anchors_) {
+    if (anchor.node == node) {
+      anchor = {};
+    }
   }
   Untouch(*node);
   const NodeOwner owned = order_.Erase(*node);
@@ -139,6 +148,13 @@ void TTreeListBase::SetSelected(TTreeListNode* node, bool selected) {
   }
   if (selected_ != was) {
     Notify(TChange::Selection);
+    SelectionChanged();
+  }
+}
+
+void TTreeListBase::SelectionChanged() {
+  if (OnChange) {
+    OnChange(*this, selected_);
   }
 }
 
@@ -149,10 +165,58 @@ void TTreeListBase::SetFocusedNode(TTreeListNode* node) {
   }
 }
 
+void TTreeListBase::BeginUpdate() {
+  if (updateCount_++ == 0) {
+    viewTop_ = nullptr;
+    rowsInView_ = 0;
+    Changed(TChange::ViewWanted);
+    TakeAnchor();
+  }
+}
+
+void TTreeListBase::ViewShows(TTreeListNode* top, std::size_t rowsInView) {
+  viewTop_ = top;
+  rowsInView_ = rowsInView;
+}
+
+void TTreeListBase::TakeAnchor() {
+  anchored_ = viewTop_ != nullptr;
+  anchors_ = {};
+  topIndex_ = anchored_ ? order_.IndexOf(*viewTop_) : 0;
+  if (anchored_) {
+    anchors_[1] = {viewTop_, 0};
+    const std::size_t selected = selected_ != nullptr ? order_.IndexOf(*selected_) : 0;
+    if (selected_ != nullptr && selected >= topIndex_ && selected - topIndex_ < rowsInView_) {
+      anchors_[0] = {selected_, selected - topIndex_};
+    }
+  }
+  viewTop_ = nullptr;
+}
+
+TTreeListNode* TTreeListBase::AnchoredTop() const {
+  if (!anchored_ || order_.Size() == 0) {
+    return nullptr;
+  }
+  std::size_t top = topIndex_;
+  const auto kept = std::find_if(anchors_.begin(), anchors_.end(), [](const Anchor& a) { return a.node != nullptr; });
+  if (kept != anchors_.end()) {
+    const std::size_t place = order_.IndexOf(*kept->node);
+    top = place >= kept->offset ? place - kept->offset : 0;
+  }
+  return order_.At(std::min(top, order_.Size() - 1));
+}
+
 void TTreeListBase::EndUpdate() {
   if (updateCount_ == 0 || --updateCount_ > 0) {
     return;
   }
+  top_ = AnchoredTop();
+  anchored_ = false;
+  anchors_ = {};
+  struct Forget {
+    TTreeListNode*& top;
+    ~Forget() { top = nullptr; }
+  } forget{top_};
   // The rows first, so that the peer has them when it places the selection.
   constexpr std::array kOrder = {TChange::Columns,   TChange::Header,     TChange::Rows,
                                  TChange::Selection, TChange::InputFocus, TChange::Invalidate};
@@ -240,7 +304,7 @@ void TTreeListBase::ContextPopup(TTreeListNode* node, int column, TPoint point) 
     OnGetPopupMenu(*this, node, column, point, askParent, menu);
   }
   if (menu != nullptr) {
-    menu->Popup();
+    menu->Popup(point);
   }
 }
 

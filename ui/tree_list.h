@@ -23,7 +23,16 @@
 // ContextPopup, DblClick, SetSelected, SetFocusedNode). Between BeginUpdate
 // and EndUpdate the peer hears nothing; EndUpdate tells it once what
 // changed, the rows before the selection.
+//
+// An update keeps the view steady: as it begins, the peer is asked which
+// rows it shows (ViewShows). The row kept in place is the selected row where
+// it was in view and is still there, else the first row in view where it is
+// still there; while the peer hears of the update's end, TopNode names the
+// row to show first so that the kept row stands at the height it had, rows
+// come or go above it. Where both went away, the first row in view is the
+// one at the place the first row had.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -135,6 +144,7 @@ struct TTreeDesc {
   std::string_view onColumnClick{};
   std::string_view onDblClick{};
   std::string_view onFreeNode{};
+  std::string_view onChange{};
 };
 
 // Everything of the tree list but the type of its records. Nodes passed in
@@ -172,8 +182,14 @@ class TTreeListBase : public TControl {
   void SetFocusedNode(TTreeListNode* node);
 
   // Holds the peer's notices back until the matching EndUpdate; pairs nest.
-  void BeginUpdate() { ++updateCount_; }
+  void BeginUpdate();
   void EndUpdate();
+  // The peer's answer to ViewWanted: the first row in view (null for none)
+  // and how many rows the view holds.
+  void ViewShows(TTreeListNode* top, std::size_t rowsInView);
+  // While the peer hears of an update's end: the row to show first, null to
+  // keep the scroll position; null at any other time.
+  TTreeListNode* TopNode() const { return top_; }
 
   TTreeHeader& Header() { return header_; }
   const TTreeHeader& Header() const { return header_; }
@@ -209,9 +225,11 @@ class TTreeListBase : public TControl {
   // A left click on a cell: the peer has made its row the focused one.
   void ColumnClick(int column);
   // A right click at `point` (screen coordinates) on a row or, with no node,
-  // below the rows: the row is selected and focused, and the menu the
-  // handler answers, if any, is shown.
+  // below the rows, or the menu key with `point` in the focused row's cell:
+  // the row is selected and focused, and the menu the handler answers, if
+  // any, is shown at `point`.
   void ContextPopup(TTreeListNode* node, int column, TPoint point);
+  // A double click on a row, or Enter in the list.
   void DblClick();
   // Type-ahead: the first row from the focused one on (from the first when
   // none is focused; wrapping round) whose text in the search column begins
@@ -245,6 +263,10 @@ class TTreeListBase : public TControl {
   std::function<void(TTreeHeader& sender, const THeaderHitInfo& hitInfo)> OnHeaderClick;
   std::function<void(TTreeListBase& sender, int column)> OnColumnClick;
   TNotifyEvent OnDblClick;
+  // The selected row changed: another row, or none. Raised also while an
+  // update holds the peer's notices back, and when the selected row is
+  // deleted.
+  std::function<void(TTreeListBase& sender, TTreeListNode* node)> OnChange;
 
  protected:
   virtual NodeOwner NewNode() const = 0;
@@ -262,6 +284,11 @@ class TTreeListBase : public TControl {
   void HeaderChanged();
   // Tells the peer now, or at the end of the update.
   void Notify(TChange what);
+  void SelectionChanged();
+  // As an update begins: the row to keep in place, from what the view shows.
+  void TakeAnchor();
+  // As it ends: the first row in view that keeps the anchor in place.
+  TTreeListNode* AnchoredTop() const;
   // The compare handler's answer with the direction applied: below 0 when
   // a sorts before b, 0 when they sort equal.
   int Order(const TTreeListNode& a, const TTreeListNode& b, SortKey key) const;
@@ -290,6 +317,18 @@ class TTreeListBase : public TControl {
   TImageList* stateImages_ = nullptr;
   int updateCount_ = 0;
   std::vector<TChange> held_;  // the notices held back, each once
+  // What the view shows, as the peer last said; the row kept in place
+  // through an update, and its distance from the first row in view.
+  TTreeListNode* viewTop_ = nullptr;
+  std::size_t rowsInView_ = 0;
+  struct Anchor {
+    TTreeListNode* node = nullptr;
+    std::size_t offset = 0;  // rows below the first row in view
+  };
+  bool anchored_ = false;            // the view showed rows when the update began
+  std::array<Anchor, 2> anchors_{};  // the selected row in view, the first row in view
+  std::size_t topIndex_ = 0;
+  TTreeListNode* top_ = nullptr;
 };
 
 // Holds a tree list's notices back for as long as it lives.

@@ -7,13 +7,25 @@
 
 namespace portolan::win32 {
 
-void ShellHandOff::OpenDocument(const std::string& path) {
-  ShellExecuteA(owner_, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+namespace {
+
+// ShellExecuteEx without the system's own error box.
+bool ExecuteQuietly(HWND owner, const char* verb, const std::string& file) {
+  SHELLEXECUTEINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_FLAG_NO_UI;
+  info.hwnd = owner;
+  info.lpVerb = verb;
+  info.lpFile = file.c_str();
+  info.nShow = SW_SHOWNORMAL;
+  return ShellExecuteExA(&info) != FALSE;
 }
 
-void ShellHandOff::OpenWebAddress(const std::string& address) {
-  ShellExecuteA(owner_, nullptr, address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-}
+}  // namespace
+
+bool ShellHandOff::OpenDocument(const std::string& path) { return ExecuteQuietly(owner_, "open", path); }
+
+bool ShellHandOff::OpenWebAddress(const std::string& address) { return ExecuteQuietly(owner_, nullptr, address); }
 
 void MessageBoxDialogs::ShowMessage(const std::string& text) {
   MessageBoxA(owner_, text.c_str(), title_.c_str(), MB_OK);

@@ -17,9 +17,9 @@ class ShellHandOff final : public Shell {
   void SetOwner(HWND owner) { owner_ = owner; }
 
   // ShellExecuteA with the verb "open".
-  void OpenDocument(const std::string& path) override;
+  bool OpenDocument(const std::string& path) override;
   // ShellExecuteA with the address's default verb: a web page, a mail.
-  void OpenWebAddress(const std::string& address) override;
+  bool OpenWebAddress(const std::string& address) override;
 
  private:
   HWND owner_ = nullptr;

@@ -19,6 +19,9 @@
 namespace portolan::win32 {
 
 std::unique_ptr<EndpointTableSource> MakeEndpointTables();
+// Whether the backend's tables name the owner of every user's endpoints
+// without administrator rights.
+bool TablesNameEveryOwner();
 
 // ---- Shared by the two backends --------------------------------------------
 

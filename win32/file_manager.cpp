@@ -34,20 +34,28 @@ bool WindowsFileManager::IsFile(const std::string& path) {
 
 // The result is not examined: the explorer tells the user itself what it
 // cannot do.
-void WindowsFileManager::SelectFile(const std::string& path) {
+// Without the system's own error box: the window tells the user.
+bool WindowsFileManager::SelectFile(const std::string& path) {
   const ComApartment com;
   const std::string parameters = ExplorerSelectParameters(path);
-  ShellExecuteA(nullptr, "open", "explorer.exe ", parameters.c_str(), nullptr, SW_SHOWNORMAL);
+  SHELLEXECUTEINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_FLAG_NO_UI;
+  info.lpVerb = "open";
+  info.lpFile = "explorer.exe ";
+  info.lpParameters = parameters.c_str();
+  info.nShow = SW_SHOWNORMAL;
+  return ShellExecuteExA(&info) != FALSE;
 }
 
-void WindowsFileManager::ShowProperties(const std::string& path) {
+bool WindowsFileManager::ShowProperties(const std::string& path) {
   const ComApartment com;
   SHELLEXECUTEINFOA info{};
   info.cbSize = sizeof info;
-  info.fMask = SEE_MASK_INVOKEIDLIST;
+  info.fMask = SEE_MASK_INVOKEIDLIST | SEE_MASK_FLAG_NO_UI;
   info.lpVerb = "properties";
   info.lpFile = path.c_str();
-  ShellExecuteExA(&info);
+  return ShellExecuteExA(&info) != FALSE;
 }
 
 }  // namespace portolan::win32

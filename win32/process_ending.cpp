@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "forms/portolan_texts.h"
+#include "win32/endpoint_tables.h"
 #include "win32/handles.h"
 #include "win32/row_command_seams.h"
 
@@ -38,5 +40,22 @@ std::unique_ptr<RunningProcess> WindowsProcesses::OpenToEnd(std::uint32_t proces
   }
   return std::make_unique<ProcessToEnd>(std::move(process));
 }
+
+bool WindowsProcesses::SeesEveryUsersProcesses() {
+  if (TablesNameEveryOwner()) {
+    return true;
+  }
+  HANDLE token = nullptr;
+  if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) == FALSE) {
+    return false;
+  }
+  const KernelHandle owned(token);
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  return GetTokenInformation(owned.Get(), TokenElevation, &elevation, sizeof elevation, &size) != FALSE &&
+         elevation.TokenIsElevated != 0;
+}
+
+std::string WindowsProcesses::HowToSeeAll() { return std::string(texts::kLimitedTipWindows); }
 
 }  // namespace portolan::win32

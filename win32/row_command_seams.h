@@ -16,6 +16,10 @@ class WindowsProcesses final : public Processes {
  public:
   std::unique_ptr<RunningProcess> OpenToEnd(std::uint32_t processId) override;
   PathLetters ImagePathLetters() const override { return PathLetters::IgnoreAsciiCase; }
+  // The extended tables name other users' programs to an elevated program
+  // only.
+  bool SeesEveryUsersProcesses() override;
+  std::string HowToSeeAll() override;
 };
 
 // Puts text as CF_TEXT, the bytes as they are (the ANSI code page), and as
@@ -30,8 +34,8 @@ class WindowsClipboard final : public Clipboard {
 class WindowsFileManager final : public FileManager {
  public:
   bool IsFile(const std::string& path) override;
-  void SelectFile(const std::string& path) override;
-  void ShowProperties(const std::string& path) override;
+  bool SelectFile(const std::string& path) override;
+  bool ShowProperties(const std::string& path) override;
 };
 
 // All three, for the program's Desktop; they live as long as its window.

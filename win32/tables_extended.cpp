@@ -43,4 +43,6 @@ class ExtendedTables final : public EndpointTableSource {
 
 std::unique_ptr<EndpointTableSource> MakeEndpointTables() { return std::make_unique<ExtendedTables>(); }
 
+bool TablesNameEveryOwner() { return false; }
+
 }  // namespace portolan::win32

@@ -42,4 +42,6 @@ class OwnerTables final : public EndpointTableSource {
 
 std::unique_ptr<EndpointTableSource> MakeEndpointTables() { return std::make_unique<OwnerTables>(); }
 
+bool TablesNameEveryOwner() { return true; }
+
 }  // namespace portolan::win32

@@ -32,8 +32,8 @@ class QuietDesktop final : SettingsFile,
   std::optional<std::string> ReadString(std::string_view, std::string_view) override { return std::nullopt; }
   bool WriteString(std::string_view, std::string_view, std::string_view) override { return true; }
   std::string Path() const override { return {}; }
-  void OpenDocument(const std::string&) override {}
-  void OpenWebAddress(const std::string&) override {}
+  bool OpenDocument(const std::string&) override { return true; }
+  bool OpenWebAddress(const std::string&) override { return true; }
   void ShowMessage(const std::string&) override {}
   bool Ask(const std::string&, bool) override { return false; }
   std::string ProgramDirectory() override { return {}; }
@@ -53,8 +53,8 @@ class QuietDesktop final : SettingsFile,
   PathLetters ImagePathLetters() const override { return PathLetters::Exact; }
   bool PutText(const std::string&) override { return false; }
   bool IsFile(const std::string&) override { return false; }
-  void SelectFile(const std::string&) override {}
-  void ShowProperties(const std::string&) override {}
+  bool SelectFile(const std::string&) override { return true; }
+  bool ShowProperties(const std::string&) override { return true; }
   std::unique_ptr<ui::FormWindow> MakeWindow(ui::TForm&) override { return nullptr; }
 };
 

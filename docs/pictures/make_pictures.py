@@ -12,11 +12,11 @@ Into DOCS_DIR/pictures/:
                               32 x 32 (16 colours), 48 x 48 (32-bit),
                               256 x 256 (32-bit, PNG-compressed)
     portolan-N.png            the program icon as PNG, N = 16 32 48 64 128 256
-    glyph-homepage.bmp/.png   the four button glyphs: 32 x 16, the normal
+    glyph-homepage.bmp/.png   the five button glyphs: 32 x 16, the normal
     glyph-help.bmp/.png       picture on the left, its disabled (greyed) form
     glyph-refresh.bmp/.png    on the right; the BMP shows clear pixels in the
     glyph-endprocess.bmp/.png key colour KEY_COLOUR, which is also always
-                              its bottom-left pixel; the PNG has real alpha
+    glyph-options.bmp/.png    its bottom-left pixel; the PNG has real alpha
     manage.bmp/.png           the 19 x 18 management glyph of the list, opaque
 Into DOCS_DIR/help/images/:
     the pictures the help pages show (16 x 16 glyphs, the 32 x 32 icon,
@@ -175,7 +175,33 @@ MANAGE = pixel_art([
     "q": (40, 146, 54),     # plus sign in the shade
 })
 
-GLYPHS = {"homepage": GLOBE, "help": QUESTION, "refresh": REFRESH, "endprocess": END_PROCESS}
+# The options: a list of two check boxes, the first one ticked.
+OPTIONS = pixel_art([
+    "................",
+    ".oooooo.........",
+    ".owwwgo.........",
+    ".ogwgwo.DDDDDDD.",
+    ".owgwwo.DDDDDDD.",
+    ".owwwwo.........",
+    ".oooooo.........",
+    "................",
+    "................",
+    ".oooooo.........",
+    ".owwwwo.........",
+    ".owwwwo.DDDDDDD.",
+    ".owwwwo.DDDDDDD.",
+    ".owwwwo.........",
+    ".oooooo.........",
+    "................",
+], {
+    "o": (64, 72, 88),      # box edge
+    "w": (255, 255, 255),   # box inside
+    "g": (34, 150, 48),     # tick
+    "D": (70, 96, 140),     # the option's text
+})
+
+GLYPHS = {"homepage": GLOBE, "help": QUESTION, "refresh": REFRESH, "endprocess": END_PROCESS,
+          "options": OPTIONS}
 
 # ---------------------------------------------------------------------------
 # The program icon: two networked computers under a magnifying glass.

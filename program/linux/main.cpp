@@ -7,13 +7,13 @@
 #include <QSessionManager>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <optional>
 #include <string>
 
 #include "forms/portolan_texts.h"
 #include "linux/single_instance.h"
 #include "mainwindow/form_portolan.h"
+#include "qt/desktop_services.h"
 #include "qt/errors.h"
 #include "qt/form_peers.h"
 #include "qt/instance_channel.h"
@@ -51,8 +51,12 @@ int RunWindow(QApplication& application) {
   const linux::InstanceLock lock(instance.Lock);
   qt::LinuxDesktop linuxDesktop;
   if (lock.Current() == linux::InstanceLock::State::HeldElsewhere) {
-    linuxDesktop.Messages().ShowMessage(std::string(texts::kAlreadyRunning));
+    // The first window comes to the front first; the box then stands above
+    // it, which may stay on top, and every other window.
     qt::RequestActivation(instance.Socket);
+    qt::QtMessageBoxes boxes{std::string(texts::kApplicationTitle)};
+    boxes.SetStayOnTop(true);
+    boxes.ShowMessage(std::string(texts::kAlreadyRunning));
     return 0;
   }
 
@@ -63,12 +67,9 @@ int RunWindow(QApplication& application) {
   qt::ExecMenuPresenter menus;
   qt::Pictures pictures;
   qt::PeerContext context{errors, menus, pictures};
-  try {
-    form.DoCreate();
-  } catch (const std::exception& error) {
-    linuxDesktop.Messages().ShowMessage(error.what());
-    return 1;
-  }
+  // As the Windows program does: an error while the window is made is told,
+  // and the window comes all the same.
+  qt::Guard(errors, [&] { form.DoCreate(); });
 
   qt::FormPeer window(form, context);
   linuxDesktop.SetWindow(window, context);

@@ -1,12 +1,17 @@
-// portolan-screenshot FILE.png [--live] [--details DETAILS.png]: draws the
-// main window off screen (Qt's offscreen platform) and writes it to a PNG
-// file; with --details also the details dialog of a row, as a double click
-// opens it: the sample's web browser, or the first row with a program path.
+// portolan-screenshot FILE.png [--live] [--details DETAILS.png]
+// [--options OPTIONS.png]: draws the main window off screen (Qt's offscreen
+// platform) and writes it to a PNG file; with --details also the details
+// dialog of a row, as a double click opens it: the sample's web browser, or
+// the first row with a program path; with --options also the window as an
+// ordinary user sees it (the note on hidden processes shown) with its
+// options menu open.
 // The window shows a fixed sample of a Linux machine's endpoints, so that
 // every run draws the same picture, or with --live the machine's own; its
 // options are the defaults, whatever the user's settings file holds.
 
 #include <QApplication>
+#include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 #include <algorithm>
@@ -166,7 +171,34 @@ bool ShootDetails(portolan::TFormPortolan& form, const std::string& file) {
   return saved;
 }
 
-int Shoot(const std::string& file, bool live, const std::string& detailsFile) {
+// Opens the options menu as a click on its button does, and draws the
+// window with the open menu over it, from within the menu's loop, with the
+// note an ordinary user sees.
+bool ShootOptions(portolan::TFormPortolan& form, QWidget& window, const std::string& file) {
+  form.LabLimited.SetVisible(true);
+  QApplication::processEvents();
+  bool saved = false;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) {
+      return;
+    }
+    QPixmap shot = window.grab();
+    {
+      QPainter painter(&shot);
+      menu->render(&painter, window.mapFromGlobal(menu->pos()));
+    }
+    saved = shot.save(QString::fromStdString(file), "PNG");
+    menu->close();
+  });
+  form.BTNOptions.Click();
+  if (!saved) {
+    std::fprintf(stderr, "portolan-screenshot: cannot write %s\n", file.c_str());
+  }
+  return saved;
+}
+
+int Shoot(const std::string& file, bool live, const std::string& detailsFile, const std::string& optionsFile) {
   using namespace portolan;
   qt::LinuxDesktop linuxDesktop;
   SampleSnapshot sample;
@@ -193,7 +225,10 @@ int Shoot(const std::string& file, bool live, const std::string& detailsFile) {
     std::fprintf(stderr, "portolan-screenshot: cannot write %s\n", file.c_str());
     return 1;
   }
-  return detailsFile.empty() || ShootDetails(form, detailsFile) ? 0 : 1;
+  if (!detailsFile.empty() && !ShootDetails(form, detailsFile)) {
+    return 1;
+  }
+  return optionsFile.empty() || ShootOptions(form, window, optionsFile) ? 0 : 1;
 }
 
 }  // namespace
@@ -201,14 +236,20 @@ int Shoot(const std::string& file, bool live, const std::string& detailsFile) {
 int main(int argc, char** argv) {
   std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const bool live = std::erase(arguments, "--live") > 0;
-  std::string detailsFile;
-  if (const auto details = std::find(arguments.begin(), arguments.end(), "--details");
-      details != arguments.end() && details + 1 != arguments.end()) {
-    detailsFile = *(details + 1);
-    arguments.erase(details, details + 2);
-  }
+  const auto fileAfter = [&arguments](std::string_view flag) {
+    std::string value;
+    if (const auto found = std::find(arguments.begin(), arguments.end(), flag);
+        found != arguments.end() && found + 1 != arguments.end()) {
+      value = *(found + 1);
+      arguments.erase(found, found + 2);
+    }
+    return value;
+  };
+  const std::string detailsFile = fileAfter("--details");
+  const std::string optionsFile = fileAfter("--options");
   if (arguments.size() != 1 || arguments.front().starts_with("--")) {
-    std::fputs("usage: portolan-screenshot FILE.png [--live] [--details DETAILS.png]\n", stderr);
+    std::fputs("usage: portolan-screenshot FILE.png [--live] [--details DETAILS.png] [--options OPTIONS.png]\n",
+               stderr);
     return 2;
   }
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
@@ -217,7 +258,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   portolan::qt::PrepareApplication();
   try {
-    return Shoot(std::string(arguments.front()), live, detailsFile);
+    return Shoot(std::string(arguments.front()), live, detailsFile, optionsFile);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "portolan-screenshot: %s\n", error.what());
     return 1;

@@ -55,8 +55,15 @@ class FakeSettingsFile final : public SettingsFile {
 class FakeDesktopShell final : public Shell {
  public:
   explicit FakeDesktopShell(CallLog& log) : log_(log) {}
-  void OpenDocument(const std::string& path) override { log_.push_back("open document " + path); }
-  void OpenWebAddress(const std::string& address) override { log_.push_back("open address " + address); }
+  bool OpenDocument(const std::string& path) override {
+    log_.push_back("open document " + path);
+    return !Fails;
+  }
+  bool OpenWebAddress(const std::string& address) override {
+    log_.push_back("open address " + address);
+    return !Fails;
+  }
+  bool Fails = false;  // no program takes what is handed on
 
  private:
   CallLog& log_;
@@ -143,9 +150,13 @@ class FakeProcesses final : public Processes {
   }
   PathLetters ImagePathLetters() const override { return Letters; }
 
+  bool SeesEveryUsersProcesses() override { return SeesAll; }
+  std::string HowToSeeAll() override { return "run it as root"; }
+
   std::map<std::uint32_t, Process> Running;
   PathLetters Letters = PathLetters::IgnoreAsciiCase;
   std::vector<std::uint32_t> Ended;
+  bool SeesAll = true;
 
  private:
   class Opened final : public RunningProcess {
@@ -199,8 +210,15 @@ class FakeFileManager final : public FileManager {
     log_.push_back("is file " + path);
     return Files.contains(path);
   }
-  void SelectFile(const std::string& path) override { log_.push_back("select " + path); }
-  void ShowProperties(const std::string& path) override { log_.push_back("properties " + path); }
+  bool SelectFile(const std::string& path) override {
+    log_.push_back("select " + path);
+    return !Fails;
+  }
+  bool ShowProperties(const std::string& path) override {
+    log_.push_back("properties " + path);
+    return !Fails;
+  }
+  bool Fails = false;  // the file manager cannot be reached
 
   std::set<std::string> Files;
 

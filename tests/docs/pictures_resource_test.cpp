@@ -159,7 +159,7 @@ struct BitmapCase {
 const std::vector<BitmapCase> kBitmapCases = {
     {"HomePage", L"GLYPH_HOMEPAGE", 32, 16, true}, {"Help", L"GLYPH_HELP", 32, 16, true},
     {"Refresh", L"GLYPH_REFRESH", 32, 16, true},   {"EndProcess", L"GLYPH_ENDPROCESS", 32, 16, true},
-    {"Manage", L"MANAGE", 19, 18, false},
+    {"Options", L"GLYPH_OPTIONS", 32, 16, true},   {"Manage", L"MANAGE", 19, 18, false},
 };
 
 class PictureBitmap : public ::testing::TestWithParam<BitmapCase> {};

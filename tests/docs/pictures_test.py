@@ -17,7 +17,7 @@ import image_readers
 DOCS = None  # set from the command line
 
 KEY_COLOUR = (255, 0, 255)
-GLYPHS = ("homepage", "help", "refresh", "endprocess")
+GLYPHS = ("homepage", "help", "refresh", "endprocess", "options")
 ICON_PNG_SIZES = (16, 32, 48, 64, 128, 256)
 # The images of portolan.ico: size -> (bit count, stored as).
 ICON_IMAGES = {16: (32, "bmp"), 32: (4, "bmp"), 48: (32, "bmp"), 256: (32, "png")}
@@ -66,7 +66,7 @@ class PictureSizes(unittest.TestCase):
 
 
 class GlyphStrips(unittest.TestCase):
-    """The four button glyphs: normal on the left, disabled on the right."""
+    """The button glyphs: normal on the left, disabled on the right."""
 
     def test_bitmap_and_png_show_the_same_glyph(self):
         for name in GLYPHS:

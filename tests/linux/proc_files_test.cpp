@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "linux/process_ending.h"
 #include "tests/linux/fixture_tree.h"
+#include "tests/param_name.h"
 
 namespace portolan::linux {
 namespace {
@@ -107,6 +109,40 @@ TEST(ReadFileTest, FilesOfProcAreRegularAndTellNoSize) {
   ASSERT_TRUE(status);
   EXPECT_NE(status->find("\nPid:"), std::string::npos);
 }
+
+}  // namespace
+}  // namespace portolan::linux
+
+namespace portolan::linux {
+namespace {
+
+// The effective capabilities of /proc/self/status: CAP_SYS_PTRACE is bit 19.
+struct CapabilityCase {
+  const char* name;
+  const char* status;
+  bool mayTrace;
+};
+
+const CapabilityCase kCapabilityCases[] = {
+    {"None", "Name:\tportolan\nCapInh:\t0000000000000000\nCapEff:\t0000000000000000\n", false},
+    {"PtraceOnly", "Name:\tportolan\nCapEff:\t0000000000080000\nCapBnd:\t000001ffffffffff\n", true},
+    {"Root", "Name:\tportolan\nCapEff:\t000001ffffffffff\n", true},
+    {"OtherBitsOnly", "Name:\tportolan\nCapEff:\t0000000000070000\n", false},
+    {"UpperCaseDigits", "Name:\tportolan\nCapEff:\t00000000000F0000\n", true},
+    {"PermittedIsNotEffective", "Name:\tportolan\nCapPrm:\t0000000000080000\nCapEff:\t0000000000000000\n", false},
+    {"NoField", "Name:\tportolan\n", false},
+    {"EmptyField", "Name:\tportolan\nCapEff:\n", false},
+    {"TooShort", "Name:\tportolan\nCapEff:\t8000\n", false},
+    {"NotHexadecimal", "Name:\tportolan\nCapEff:\t00000000000x0000\n", false},
+};
+
+class CapabilityTest : public ::testing::TestWithParam<CapabilityCase> {};
+
+TEST_P(CapabilityTest, OnlyTheEffectivePtraceBitLetsItSeeEveryProcess) {
+  EXPECT_EQ(MayTraceEveryProcess(GetParam().status), GetParam().mayTrace);
+}
+
+INSTANTIATE_TEST_SUITE_P(Status, CapabilityTest, ::testing::ValuesIn(kCapabilityCases), portolan::testing::ParamName());
 
 }  // namespace
 }  // namespace portolan::linux

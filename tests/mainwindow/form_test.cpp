@@ -52,6 +52,14 @@ class EnabledLog final : public ui::TPeer {
   std::function<bool()> enabled_;
 };
 
+// The options menu's item of a settings key.
+ui::TMenuItem& ItemOf(TFormPortolan& form, const std::string& key) {
+  return key == "ShowLocal"     ? form.NShowLocal
+         : key == "AutoRefresh" ? form.NAutoRefresh
+         : key == "AlwaysTop"   ? form.NAlwaysTop
+                                : form.NShowInfo;
+}
+
 // The check box of a settings key.
 ui::TCheckBox& BoxOf(TFormPortolan& form, const std::string& key) {
   return key == "ShowLocal"     ? form.CBShowLocal
@@ -83,6 +91,24 @@ TEST_F(FormTest, CreationTakesItsStepsInOrder) {
   EXPECT_EQ(form.FMsgSystemProcess, "系统进程，不能结束。");
   EXPECT_EQ(form.FMsgConfirmSystemEnd, "这是系统进程，结束该进程可能引起系统无法运行，仍要结束?");
   EXPECT_EQ(form.LabNetCount.Caption(), "1");
+}
+
+// The note above the list shows only where the program cannot see every
+// user's processes; a click on it tells how to see them all.
+TEST_F(FormTest, TheLimitedNoteShowsWhereOtherUsersProcessesAreHidden) {
+  for (const bool seesAll : {false, true}) {
+    SCOPED_TRACE(seesAll ? "sees all" : "limited");
+    FakeDesktop limited;
+    limited.processes.SeesAll = seesAll;
+    TFormPortolan window(limited.Get());
+    window.DoCreate();
+    EXPECT_EQ(window.LabLimited.Visible(), !seesAll);
+    EXPECT_EQ(window.LabLimited.Caption(), "以普通用户运行，部分进程不可见");
+    EXPECT_EQ(window.LabLimited.Font().Color, ui::clGray);
+    const std::size_t from = limited.calls.size();
+    window.LabLimited.Click();
+    EXPECT_EQ(limited.CallsSince(from), Strings{"message run it as root"});
+  }
 }
 
 TEST_F(FormTest, FirstStartWithoutSettingsKeepsTheDefaultsAndWritesNothing) {
@@ -236,6 +262,31 @@ class OptionClickTest : public ListTest, public ::testing::WithParamInterface<Op
 
 TEST_P(OptionClickTest, WritesItsKeyAndTakesEffect) { ClickTwice(false); }
 
+// The option's item in the options menu is its check box seen elsewhere:
+// checked as the box whenever the menu opens, below its button, and a
+// click on it is a click on the box, with the box's effect and key.
+TEST_P(OptionClickTest, ItsMenuItemMirrorsAndClicksItsBox) {
+  Fill({Loopback("1")});
+  RecordingPeer menu(form.PmOptions);
+  ui::TMenuItem& item = ItemOf(form, GetParam().key);
+  for (const bool byBox : {false, true, false}) {
+    SCOPED_TRACE(byBox ? "box clicked" : "item clicked");
+    if (byBox) {
+      Box().Click();
+    } else {
+      item.Click();
+    }
+    menu.Changes.clear();
+    form.BTNOptions.Click();
+    EXPECT_EQ(menu.Changes, std::vector<ui::TChange>{ui::TChange::Popup});
+    EXPECT_EQ(form.PmOptions.Place().kind, ui::TPopupPlace::Kind::BelowControl);
+    EXPECT_EQ(form.PmOptions.Place().control, &form.BTNOptions);
+    EXPECT_EQ(item.Checked(), Box().Checked());
+    EXPECT_EQ(Effect(), Box().Checked());
+    EXPECT_EQ(desktop.settings.Values["Set." + std::string(GetParam().key)], Box().Checked() ? "1" : "0");
+  }
+}
+
 // A settings file that cannot be written still lets the option work; the
 // user hears of it once, after the effect.
 TEST_P(OptionClickTest, AnUnwritableFileKeepsTheEffectAndSaysSoOnce) { ClickTwice(true); }
@@ -247,9 +298,10 @@ INSTANTIATE_TEST_SUITE_P(Boxes, OptionClickTest,
                                            OptionCase{"ShowInfo", "ShowInfo"}),
                          ParamName());
 
-TEST_F(FormTest, SaveSettingWritesOnlyTheKeyOfItsTag) {
+TEST_F(FormTest, SaveSettingWritesOnlyTheKeyOfItsTagAsItsBoxStands) {
   Fill({});
-  form.FAlwaysTop = false;
+  form.CBAlwaysTop.SetChecked(false);
+  desktop.settings.Values.clear();
   EXPECT_TRUE(form.SaveSetting(3));
   EXPECT_TRUE(form.SaveSetting(0));
   EXPECT_TRUE(form.SaveSetting(5));
@@ -344,6 +396,51 @@ TEST_F(FormTest, HelpHomePageAndMailGoToTheShell) {
                                                "open address " + std::string(texts::kHomePage),
                                                "open address mailto:" + std::string(texts::kMailAddress)}));
 }
+
+// A hand-off that cannot be made says, in one message, what could not be
+// opened; one that is made says nothing.
+struct HandOffCase {
+  const char* name;
+  void (*click)(TFormPortolan& form);
+  std::string handOff;  // the call
+  std::string opened;   // what the message names
+};
+
+const HandOffCase kHandOffCases[] = {
+    {"Help", [](TFormPortolan& form) { form.BTNHelp.Click(); }, "open document C:\\Portolan\\PortolanHelp.chm",
+     "C:\\Portolan\\PortolanHelp.chm"},
+    {"HomePage", [](TFormPortolan& form) { form.BTNHomePage.Click(); }, "open address " + std::string(texts::kHomePage),
+     std::string(texts::kHomePage)},
+    {"Mail", [](TFormPortolan& form) { form.RzURLLabel1.Click(); },
+     "open address mailto:" + std::string(texts::kMailAddress), "mailto:" + std::string(texts::kMailAddress)},
+    {"Locate", [](TFormPortolan& form) { form.NLocate.Click(); }, "select C:\\Apps\\app.exe", "C:\\Apps\\app.exe"},
+    {"Properties", [](TFormPortolan& form) { form.NProperty.Click(); }, "properties C:\\Apps\\app.exe",
+     "C:\\Apps\\app.exe"},
+};
+
+class HandOffTest : public ListTest, public ::testing::WithParamInterface<HandOffCase> {};
+
+TEST_P(HandOffTest, AFailedHandOffSaysWhatCouldNotBeOpened) {
+  desktop.files.Files = {"C:\\Apps\\app.exe"};
+  Fill({Tcp("1")});
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "fails" : "made");
+    desktop.shell.Fails = fails;
+    desktop.files.Fails = fails;
+    const std::size_t from = desktop.calls.size();
+    GetParam().click(form);
+    Strings calls = desktop.CallsSince(from);
+    std::erase_if(calls,
+                  [](const std::string& call) { return call == "program directory" || call.starts_with("is file "); });
+    Strings expected = {GetParam().handOff};
+    if (fails) {
+      expected.push_back("message 无法打开：" + GetParam().opened);
+    }
+    EXPECT_EQ(calls, expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(HandOffs, HandOffTest, ::testing::ValuesIn(kHandOffCases), ParamName());
 
 }  // namespace
 }  // namespace portolan::testing

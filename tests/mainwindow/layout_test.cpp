@@ -22,6 +22,7 @@ TEST_F(LayoutTest, TheWindowAsItStarts) {
   EXPECT_EQ(form.ClientHeight(), 433);
   EXPECT_EQ(form.MinWidth(), 672);
   EXPECT_EQ(form.MinHeight(), 200);
+  EXPECT_EQ(form.MinClientWidth(), 744);
   EXPECT_EQ(form.BorderStyle(), ui::TBorderStyle::Sizeable);
   EXPECT_EQ(form.Position(), ui::TFormPosition::DesktopCenter);
 }
@@ -33,6 +34,7 @@ TEST_F(LayoutTest, PanelsAtTopAndBottomTheListBetween) {
   // Inside the panel's one-pixel edge, home page rightmost, help to its left.
   EXPECT_EQ(form.BTNHomePage.Bounds(), (TBounds{659, 1, 86, 32}));
   EXPECT_EQ(form.BTNHelp.Bounds(), (TBounds{585, 1, 74, 32}));
+  EXPECT_EQ(form.BTNOptions.Bounds(), (TBounds{511, 1, 74, 32}));
   EXPECT_EQ(form.BTNRefresh.Bounds(), (TBounds{553, 1, 80, 26}));
   EXPECT_EQ(form.BTNEndPro.Bounds(), (TBounds{633, 1, 110, 26}));
   EXPECT_EQ(form.CBShowInfo.Bounds(), (TBounds{755, 6, 166, 17}));  // beyond the first width
@@ -67,12 +69,45 @@ TEST_F(LayoutTest, ANewSizeStretchesTheListAndKeepsTheBottomControlsInPlace) {
   EXPECT_EQ(form.BTNRefresh.Bounds(), (TBounds{553, 1, 80, 26}));
 }
 
-TEST_F(LayoutTest, CheckBoxesCarryTheirKeysTagAndDefault) {
-  const ui::TCheckBox* boxes[] = {&form.CBShowLocal, &form.CBAutoRefresh, &form.CBAlwaysTop, &form.CBShowInfo};
-  for (std::size_t i = 0; i < std::size(boxes); ++i) {
-    EXPECT_EQ(boxes[i]->Tag(), kOptionKeys[i].tag) << boxes[i]->Name();
-    EXPECT_EQ(boxes[i]->Checked(), kOptionKeys[i].defaultValue) << boxes[i]->Name();
+// At the least width the bottom panel's buttons lie whole inside its edge.
+TEST_F(LayoutTest, TheLeastWidthShowsTheBottomButtonsWhole) {
+  form.SetClientSize(form.MinClientWidth(), form.ClientHeight());
+  const int inside = form.PBottom.AlignRect().Right;
+  for (const ui::TGlyphButton* button : {&form.BTNRefresh, &form.BTNEndPro}) {
+    EXPECT_LE(button->Bounds().Left + button->Bounds().Width, inside) << button->Name();
   }
+  form.SetClientSize(form.MinClientWidth() - 1, form.ClientHeight());
+  EXPECT_GT(form.BTNEndPro.Bounds().Left + form.BTNEndPro.Bounds().Width, form.PBottom.AlignRect().Right);
+}
+
+// Each option: its key's tag on its check box, the box's default, and a
+// check item of the box's caption and tag in the options menu, in order.
+TEST_F(LayoutTest, EachOptionHasItsBoxKeyDefaultAndMenuItem) {
+  struct Option {
+    const ui::TCheckBox* box;
+    bool defaultValue;
+  };
+  const Option options[] = {
+      {&form.CBShowLocal, true}, {&form.CBAutoRefresh, false}, {&form.CBAlwaysTop, true}, {&form.CBShowInfo, false}};
+  const std::vector<ui::TMenuItem*>& items = form.PmOptions.Items();
+  ASSERT_EQ(items.size(), std::size(options));
+  for (std::size_t i = 0; i < std::size(options); ++i) {
+    const ui::TCheckBox& box = *options[i].box;
+    SCOPED_TRACE(box.Name());
+    EXPECT_EQ(box.Tag(), kOptionKeys[i].tag);
+    EXPECT_EQ(box.Checked(), options[i].defaultValue);
+    EXPECT_EQ(items[i]->Caption(), box.Caption());
+    EXPECT_EQ(items[i]->Tag(), box.Tag());
+    EXPECT_TRUE(items[i]->IsCheckItem());
+    EXPECT_TRUE(items[i]->Enabled());
+  }
+}
+
+TEST_F(LayoutTest, TheOptionsButtonLeftOfHelpOpensWithAltO) {
+  EXPECT_EQ(form.BTNOptions.Caption(), "选项");
+  EXPECT_EQ(form.BTNOptions.AltKey(), 'O');
+  EXPECT_EQ(form.BTNOptions.Glyph().Name, "GLYPH_OPTIONS");
+  EXPECT_LT(form.BTNOptions.Bounds().Left + form.BTNOptions.Bounds().Width, form.BTNHelp.Bounds().Left + 1);
 }
 
 TEST_F(LayoutTest, CountNumbersStandOutAndTheMailLinkLooksLikeOne) {

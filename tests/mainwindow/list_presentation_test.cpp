@@ -36,6 +36,16 @@ class PresentationTest : public ListTest {
             form.NProperty.Enabled()};
   }
   std::string Text(ui::TTreeListNode* node, int column) { return form.VTS.GetText(node, column); }
+  // Selects and focuses a row as a click does; with none, the selection goes
+  // and the focus stays, as after a click below the rows.
+  void Select(ui::TTreeListNode* node) {
+    if (node == nullptr) {
+      form.VTS.SetSelected(form.VTS.SelectedNode(), false);
+      return;
+    }
+    form.VTS.SetSelected(node, true);
+    form.VTS.SetFocusedNode(node);
+  }
 
   RecordingPeer menu{form.PmTree};
 };
@@ -167,13 +177,13 @@ TEST_F(PresentationTest, RightClickBelowTheLastRowShowsNoMenu) {
   EXPECT_EQ(PathCommands(), kAllEnabled);
 }
 
-TEST_F(PresentationTest, LeftClickInTheManageColumnShowsTheMenuOfTheFocusedRow) {
+TEST_F(PresentationTest, LeftClickInTheManageColumnShowsTheMenuOfTheSelectedRow) {
   const int manage = ColumnIndex(Col::Manage);
-  form.VTS.SetFocusedNode(nullptr);
+  Select(nullptr);
   form.VTS.ColumnClick(manage);
   EXPECT_TRUE(menu.Changes.empty());
 
-  form.VTS.SetFocusedNode(Pathless());
+  Select(Pathless());
   form.VTS.ColumnClick(ColumnIndex(Col::State));
   EXPECT_TRUE(menu.Changes.empty());
   EXPECT_EQ(PathCommands(), kAllEnabled);
@@ -182,7 +192,7 @@ TEST_F(PresentationTest, LeftClickInTheManageColumnShowsTheMenuOfTheFocusedRow) 
   EXPECT_EQ(menu.Changes, (std::vector<ui::TChange>{ui::TChange::Popup}));
   EXPECT_EQ(PathCommands(), kOnlyCopy);
 
-  form.VTS.SetFocusedNode(WithPath());
+  Select(WithPath());
   form.VTS.ColumnClick(manage);
   EXPECT_EQ(PathCommands(), kAllEnabled);
 }
@@ -195,37 +205,58 @@ TEST_F(PresentationTest, TheMenuHoldsItsItemsInOrder) {
   EXPECT_EQ(captions, (Strings{"进程信息", "-", "结束进程(&E)", "-", "拷贝到剪贴板", "定位文件", "属性(&R)"}));
 }
 
-// The details command follows the row double-clicked, whatever row the
-// menu was last opened on.
-TEST_F(PresentationTest, DoubleClickActsOnTheFocusedRowsPath) {
+// The double click (or Enter) and the end-process button act on the row
+// shown selected, whatever row the menu was last opened on; with the
+// selection gone (a click below the rows) they do nothing, even though the
+// list still has a focused row.
+enum class Row { WithPath, Pathless, None };
+
+struct SelectedRowCase {
+  const char* name;
+  Row menuOn;  // the row the menu was last opened on
+  Row selected;
+  bool details;           // the double click opens the details
+  std::string endsFirst;  // the button's first call, or nothing
+};
+
+const SelectedRowCase kSelectedRowCases[] = {
+    {"PathAfterMenuOnPathless", Row::Pathless, Row::WithPath, true, "open 100"},
+    {"PathlessAfterMenuOnPath", Row::WithPath, Row::Pathless, false, "message 系统进程，不能结束。"},
+    {"PathlessAfterMenuOnPathless", Row::Pathless, Row::Pathless, false, "message 系统进程，不能结束。"},
+    {"SelectionGoneFocusKept", Row::WithPath, Row::None, false, ""},
+};
+
+class SelectedRowTest : public PresentationTest, public ::testing::WithParamInterface<SelectedRowCase> {
+ protected:
+  ui::TTreeListNode* NodeOf(Row row) const {
+    return row == Row::WithPath ? WithPath() : row == Row::Pathless ? Pathless() : nullptr;
+  }
+  void Arrange() {
+    form.VTS.ContextPopup(NodeOf(GetParam().menuOn), ColumnIndex(Col::Process), {});
+    Select(NodeOf(GetParam().selected));
+    ASSERT_NE(form.VTS.FocusedNode(), nullptr);
+  }
+};
+
+TEST_P(SelectedRowTest, DoubleClickOpensTheDetailsOfTheSelectedRowOnly) {
   int details = 0;
   form.NProcInfo.OnClick = [&](ui::TComponent&) { ++details; };
-
-  form.VTS.ContextPopup(Pathless(), ColumnIndex(Col::Process), {});
-  form.VTS.SetFocusedNode(WithPath());
+  Arrange();
   form.VTS.DblClick();
-  EXPECT_EQ(details, 1);
-
-  form.VTS.SetFocusedNode(Pathless());
-  form.VTS.DblClick();
-  EXPECT_EQ(details, 1);
-  EXPECT_EQ(PathCommands(), kOnlyCopy);
+  EXPECT_EQ(details, GetParam().details ? 1 : 0);
 }
 
-TEST_F(PresentationTest, TheEndProcessButtonActsOnTheFocusedRowsPath) {
-  int ends = 0;
-  form.NEndProc.OnClick = [&](ui::TComponent&) { ++ends; };
-
-  form.VTS.ContextPopup(Pathless(), ColumnIndex(Col::Process), {});
-  form.VTS.SetFocusedNode(WithPath());
+TEST_P(SelectedRowTest, TheEndProcessButtonIsEnabledAndActsForTheSelectedRowOnly) {
+  Arrange();
+  EXPECT_EQ(form.BTNEndPro.Enabled(), GetParam().selected != Row::None);
+  const std::size_t from = desktop.calls.size();
   form.BTNEndPro.Click();
-  EXPECT_EQ(ends, 1);
-
-  form.VTS.ContextPopup(WithPath(), ColumnIndex(Col::Process), {});
-  form.VTS.SetFocusedNode(Pathless());
-  form.BTNEndPro.Click();
-  EXPECT_EQ(ends, 1);  // a row without a path has no end-process command
+  const Strings calls = desktop.CallsSince(from);
+  EXPECT_EQ(calls.empty() ? std::string() : calls.front(), GetParam().endsFirst);
+  EXPECT_TRUE(desktop.processes.Ended.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, SelectedRowTest, ::testing::ValuesIn(kSelectedRowCases), ParamName());
 
 // ---- The column table ----------------------------------------------------------------------
 

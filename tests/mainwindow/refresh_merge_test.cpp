@@ -84,10 +84,11 @@ TEST_P(RefreshSelectionTest, KeepsASurvivingSelectionOrSelectsTheFirstRow) {
   EXPECT_EQ(FocusedRow(), SelectedRow());
   EXPECT_EQ(form.VTS.SelectedCount(), 1U);
   EXPECT_TRUE(form.VTS.Focused());
-  // The list's peer hears of the refresh once, when it is done: the rows
-  // first, then the selection if it moved, the focus and the repaint.
-  std::vector<ui::TChange> told = {ui::TChange::Rows, ui::TChange::Selection, ui::TChange::InputFocus,
-                                   ui::TChange::Invalidate};
+  // The list's peer is asked what it shows as the refresh begins, and
+  // hears of the refresh once, when it is done: the rows first, then the
+  // selection if it moved, the focus and the repaint.
+  std::vector<ui::TChange> told = {ui::TChange::ViewWanted, ui::TChange::Rows, ui::TChange::Selection,
+                                   ui::TChange::InputFocus, ui::TChange::Invalidate};
   if (GetParam().selectedPort == "2") {
     std::erase(told, ui::TChange::Selection);
   }
@@ -100,6 +101,50 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectionCase{"SelectedRowVanishes", {Tcp("3"), Tcp("4"), Tcp("1")}, "1"},
                       SelectionCase{"SelectedRowVanishesNewRowFirst", {Tcp("3"), Tcp("0")}, "0"}),
     portolan::testing::ParamName());
+
+// Connections open and close while the user looks at the middle of the
+// list: the selected row stays at its height in the view, rows coming and
+// going above it; with it gone, the first row in view stays first.
+TEST_F(RefreshTest, TheSelectedRowKeepsItsHeightInTheView) {
+  FileTable rows;
+  for (int i = 10; i < 40; ++i) {
+    rows.push_back(Tcp(std::to_string(i), 5, "p" + std::to_string(i)));
+  }
+  Fill(rows);
+  const auto node = [this](const std::string& name) {
+    for (ui::TTreeListNode* n = form.VTS.GetFirst(); n != nullptr; n = form.VTS.GetNextSibling(n)) {
+      if (std::as_const(form.VTS).NodeData(*n).ProcessName == name) {
+        return n;
+      }
+    }
+    return static_cast<ui::TTreeListNode*>(nullptr);
+  };
+  form.VTS.SetSelected(node("p15"), true);
+  std::string top = "p12";  // the view shows 8 rows from it
+  std::string shownFirst;
+  RecordingPeer peer(form.VTS);
+  peer.OnChange = [&](ui::TChange what) {
+    if (what == ui::TChange::ViewWanted) {
+      form.VTS.ViewShows(node(top), 8);
+    } else if (what == ui::TChange::Rows && form.VTS.TopNode() != nullptr) {
+      shownFirst = std::as_const(form.VTS).NodeData(*form.VTS.TopNode()).ProcessName;
+    }
+  };
+
+  rows.erase(rows.begin() + 3);  // p13
+  rows.push_back(Tcp("1", 5, "a1"));
+  rows.push_back(Tcp("2", 5, "a2"));
+  Refresh(rows);
+  ASSERT_EQ(SelectedRow()->ProcessName, "p15");
+  EXPECT_EQ(form.VTS.Index(node("p15")) - form.VTS.Index(node(shownFirst)), 3U);
+  EXPECT_EQ(shownFirst, "p11");
+
+  top = shownFirst;
+  rows.erase(rows.begin() + 4);  // p15, the selected row
+  rows.push_back(Tcp("3", 5, "a3"));
+  Refresh(rows);
+  EXPECT_EQ(shownFirst, "p11");
+}
 
 TEST_F(RefreshTest, KeptRowKeepsWhatItWasCreatedWith) {
   Fill({Tcp("1")}, {Udp("2")});

@@ -1,4 +1,4 @@
-// The commands on the focused row: ending its process, the report on the
+// The commands on the selected row: ending its process, the report on the
 // clipboard, locating its file, its Properties sheet, and the details dialog,
 // over a fake desktop.
 
@@ -38,7 +38,7 @@ File_Rec Program(const std::string& path, const std::string& pid = "100") {
   return entry;
 }
 
-// A window whose list holds one focused row; the calls logged after its
+// A window whose list holds one selected row; the calls logged after its
 // creation are the command's.
 class RowCommandTest : public ListTest {
  protected:
@@ -49,11 +49,12 @@ class RowCommandTest : public ListTest {
     from_ = desktop.calls.size();
   }
   Strings Calls() const { return desktop.CallsSince(from_); }
-  // Gives the focus to the row of this process ID.
-  void Focus(const std::string& pid) {
+  // Selects and focuses the row of this process ID.
+  void Select(const std::string& pid) {
     const auto& tree = std::as_const(form.VTS);
     for (ui::TTreeListNode* node = tree.GetFirst(); node != nullptr; node = tree.GetNextSibling(node)) {
       if (tree.NodeData(*node).PID == pid) {
+        form.VTS.SetSelected(node, true);
         form.VTS.SetFocusedNode(node);
         return;
       }
@@ -65,7 +66,7 @@ class RowCommandTest : public ListTest {
   std::size_t from_ = 0;
 };
 
-// ---- No focused row ------------------------------------------------------------------
+// ---- No selected row -----------------------------------------------------------------
 
 struct CommandCase {
   const char* name;
@@ -81,19 +82,24 @@ const CommandCase kCommands[] = {
     {"Property", [](TFormPortolan& form) { form.NProperty.Click(); }},
 };
 
-class NoFocusedRowTest : public RowCommandTest, public ::testing::WithParamInterface<CommandCase> {};
+class NoSelectedRowTest : public RowCommandTest, public ::testing::WithParamInterface<CommandCase> {};
 
-// Rows selected but none focused, and a refresh that took every row away.
-TEST_P(NoFocusedRowTest, TheCommandDoesNothing) {
+// A row focused but no longer shown selected (the user clicked below the
+// rows), and a refresh that took every row away.
+TEST_P(NoSelectedRowTest, TheCommandActsOnlyOnTheSelectedRow) {
   desktop.processes.Running[100] = {kApp};
   desktop.files.Files = {kApp};
   Start(Program(kApp));
-  form.VTS.SetFocusedNode(nullptr);
+  ui::TTreeListNode* row = form.VTS.FocusedNode();
+  form.VTS.SetSelected(row, false);
+  ASSERT_EQ(form.VTS.FocusedNode(), row);
   GetParam().click(form);
   EXPECT_EQ(Calls(), Strings{});
+  EXPECT_FALSE(form.BTNEndPro.Enabled());
 
   Refresh({});
-  ASSERT_EQ(form.VTS.FocusedNode(), nullptr);
+  ASSERT_EQ(form.VTS.SelectedNode(), nullptr);
+  EXPECT_FALSE(form.BTNEndPro.Enabled());
   const std::size_t afterRefresh = desktop.calls.size();
   GetParam().click(form);
   EXPECT_EQ(desktop.CallsSince(afterRefresh), Strings{});
@@ -101,7 +107,7 @@ TEST_P(NoFocusedRowTest, TheCommandDoesNothing) {
   EXPECT_TRUE(desktop.processes.Ended.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, NoFocusedRowTest, ::testing::ValuesIn(kCommands), ParamName());
+INSTANTIATE_TEST_SUITE_P(Commands, NoSelectedRowTest, ::testing::ValuesIn(kCommands), ParamName());
 
 // ---- End process ---------------------------------------------------------------------
 
@@ -504,13 +510,13 @@ TEST_F(DetailsTest, EachOpeningMakesAndFillsAFreshDialog) {
   other.ProcessName = "tool.exe";
   other.LocalPort = "81";
   Start({Tcp("80"), other});
-  Focus("100");
+  Select("100");
   Open([&](TFormProcInfo& dialog) {
     EXPECT_EQ(dialog.LabPID.Caption(), "PID:100");
     dialog.Close();  // the close box or Escape
     EXPECT_EQ(dialog.CloseAction(), ui::TCloseAction::Free);
   });
-  Focus("200");
+  Select("200");
   Open([&](TFormProcInfo& dialog) {
     EXPECT_EQ(LabelsOf(dialog), (Labels{"tool.exe", "App  ", "PID:200", "Maker ", "C:\\Tools\\tool.exe"}));
   });
@@ -549,7 +555,7 @@ TEST_F(DetailsTest, LocateHandsOnThePathShownWithoutLookingForTheFile) {
 TEST_F(DetailsTest, ShowsTheIconTheListShowsForThePath) {
   File_Rec tool = Program("C:\\Tools\\tool", "200");
   Start({Tcp("80"), tool});
-  Focus("100");
+  Select("100");
   const int listIndex = form.FIconList->GetIconIndex("C:\\Apps\\app.exe");
   ASSERT_GE(listIndex, 0);
   const int picture = desktop.imageLists.PictureOf(form.FIconList->GetIcon(listIndex).Handle());
@@ -561,7 +567,7 @@ TEST_F(DetailsTest, ShowsTheIconTheListShowsForThePath) {
   });
   EXPECT_EQ(desktop.imageLists.LiveIcons(), icons);
 
-  Focus("200");
+  Select("200");
   Open([&](TFormProcInfo& dialog) {
     EXPECT_EQ(dialog.EPath.Text(), "C:\\Tools\\tool");
     EXPECT_TRUE(dialog.Image1.Icon().Empty());  // the shell has none for it

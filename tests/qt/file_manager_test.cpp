@@ -34,7 +34,7 @@ constexpr char kFolder[] = "/opt/网络 工具";
 // The two requests, and the method of the file manager each is.
 struct RequestCase {
   std::string name;
-  void (qt::QtFileManager::*request)(const std::string&);
+  bool (qt::QtFileManager::*request)(const std::string&);
   QString method;
   friend void PrintTo(const RequestCase& tested, std::ostream* out) { *out << tested.name; }
 };

@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -103,8 +104,9 @@ TEST_F(DesktopIconsTest, EachDistinctIconOnceAtOneIndexInBothLists) {
   EXPECT_EQ(icons.IconIndex("/usr/lib/unknown/program"), 1);
   EXPECT_EQ(icons.IconIndex("/opt/another"), 1);
   EXPECT_EQ(icons.IconIndex(desktop.ToolPath()), 0);
-  // A row whose program is unknown shows no icon.
-  EXPECT_EQ(icons.IconIndex(""), -1);
+  // A row whose program is unknown shows a page, as under Windows.
+  EXPECT_EQ(icons.IconIndex(""), 2);
+  EXPECT_EQ(icons.IconIndex(""), 2);
 
   const ui::NativeImageList small = icons.SystemImageList(true);
   const ui::NativeImageList large = icons.SystemImageList(false);
@@ -113,7 +115,8 @@ TEST_F(DesktopIconsTest, EachDistinctIconOnceAtOneIndexInBothLists) {
   EXPECT_EQ(CentreOf(qt::ImageAt(small, 0)), kEntryIconColour);
   EXPECT_EQ(CentreOf(qt::ImageAt(large, 0), 32), kEntryIconColour);
   EXPECT_EQ(CentreOf(qt::ImageAt(small, 1)), kGenericIconColour);
-  EXPECT_EQ(qt::ImageAt(small, 2), nullptr);
+  EXPECT_NE(qt::ImageAt(small, 2), nullptr);
+  EXPECT_EQ(qt::ImageAt(small, 3), nullptr);
 }
 
 TEST_F(DesktopIconsTest, AnEntryMayNameAnIconFileOrAnIconTheThemeLacks) {
@@ -146,8 +149,8 @@ TEST_F(DesktopIconsTest, TheProgramIconListCopiesEachIconOnce) {
   EXPECT_EQ(list.GetIconIndex("/usr/bin/a"), 0);
   EXPECT_EQ(list.GetIconIndex("/usr/bin/b"), 0);
   EXPECT_EQ(list.GetIconIndex(desktop.ToolPath()), 1);
-  EXPECT_EQ(list.GetIconIndex(""), -1);
-  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.GetIconIndex(""), 2);
+  EXPECT_EQ(list.Count(), 3);
   EXPECT_EQ(CentreOf(qt::ImageAt(list.Handle(), 1)), kEntryIconColour);
 }
 
@@ -207,7 +210,17 @@ struct Answered {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
   QWidget* parent = nullptr;
+  QStringList buttons{};  // their texts, whatever the locale
 };
+
+QStringList ButtonTexts(const QMessageBox& box) {
+  QStringList texts;
+  for (const QAbstractButton* button : box.buttons()) {
+    texts << button->text();
+  }
+  texts.sort();
+  return texts;
+}
 
 struct AskCase {
   std::string name;
@@ -224,8 +237,8 @@ TEST_P(AskTest, AQuestionWithYesAndNo) {
   QTimer::singleShot(0, [&answered, key = GetParam().key] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
-    answered = {box->windowTitle(), box->text(), box->icon(), box->standardButton(box->defaultButton()),
-                nullptr};
+    answered = {box->windowTitle(), box->text(), box->icon(), box->standardButton(box->defaultButton()), nullptr,
+                ButtonTexts(*box)};
     QTest::keyClick(box, key);
   });
   EXPECT_EQ(boxes.Ask("您确认要退出网络连接查看器?", GetParam().yesIsDefault), GetParam().answer);
@@ -233,6 +246,7 @@ TEST_P(AskTest, AQuestionWithYesAndNo) {
   EXPECT_EQ(answered.text, "您确认要退出网络连接查看器?");
   EXPECT_EQ(answered.icon, QMessageBox::Question);
   EXPECT_EQ(answered.defaultButton, GetParam().yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
+  EXPECT_EQ(answered.buttons, (QStringList{"否(&N)", "是(&Y)"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, AskTest,
@@ -253,8 +267,8 @@ TEST(MessageBoxesTest, AMessageWithOkInFrontOfTheWindow) {
   QTimer::singleShot(0, [&answered] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
-    answered = {box->windowTitle(), box->text(), box->icon(), box->standardButton(box->defaultButton()),
-                box->parentWidget()};
+    answered = {box->windowTitle(),  box->text(),      box->icon(), box->standardButton(box->defaultButton()),
+                box->parentWidget(), ButtonTexts(*box)};
     EXPECT_EQ(box->buttons().size(), 1);
     QTest::keyClick(box, Qt::Key_Return);
   });
@@ -262,6 +276,25 @@ TEST(MessageBoxesTest, AMessageWithOkInFrontOfTheWindow) {
   EXPECT_EQ(answered.title, "Portolan");
   EXPECT_EQ(answered.text, "The program already start");
   EXPECT_EQ(answered.parent, &window);
+  EXPECT_EQ(answered.buttons, QStringList{"确定"});
+}
+
+// The second start's box has no window of its own program to stand in
+// front of: it stays above every other window.
+TEST(MessageBoxesTest, AMessageSetToStayOnTopIsAboveEveryWindow) {
+  for (const bool onTop : {true, false}) {
+    qt::QtMessageBoxes boxes("Portolan");
+    boxes.SetStayOnTop(onTop);
+    bool staysOnTop = !onTop;
+    QTimer::singleShot(0, [&staysOnTop] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      staysOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    boxes.ShowMessage("The program already start");
+    EXPECT_EQ(staysOnTop, onTop);
+  }
 }
 
 TEST(ErrorsTest, AnErrorIsShownOnceTheEventIsOverAndOnceWhileItShows) {

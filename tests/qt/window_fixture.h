@@ -45,11 +45,12 @@ class RecordingErrors final : public qt::ErrorReporter {
   std::vector<std::string> Texts;
 };
 
-// A popup menu as shown: each item's text, or "-" for a separator, and
-// whether it is enabled.
+// A popup menu as shown: each item's text, or "-" for a separator,
+// whether it is enabled, and whether it is checked.
 struct ShownItem {
   QString Text;
   bool Enabled = true;
+  bool Checked = false;
   bool operator==(const ShownItem&) const = default;
 };
 using ShownMenu = std::vector<ShownItem>;
@@ -62,9 +63,11 @@ class ScriptedMenus final : public qt::MenuPresenter {
   QAction* Exec(QMenu& menu, const QPoint& at) override {
     ShownMenu shown;
     for (QAction* action : menu.actions()) {
-      shown.push_back({action->isSeparator() ? QString("-") : action->text(), action->isEnabled()});
+      shown.push_back(
+          {action->isSeparator() ? QString("-") : action->text(), action->isEnabled(), action->isChecked()});
     }
     Shown.push_back(shown);
+    At.push_back(at);
     if (RunMenu) {
       return menu.exec(at);
     }
@@ -76,6 +79,7 @@ class ScriptedMenus final : public qt::MenuPresenter {
     return nullptr;
   }
   std::vector<ShownMenu> Shown;
+  std::vector<QPoint> At;  // where each was shown, on the screen
   QString Choose;
   bool RunMenu = false;
 };

@@ -59,12 +59,38 @@ TEST_F(MenuTest, ARightClickBelowTheRowsShowsNoMenu) {
   EXPECT_TRUE(menus.Shown.empty());
 }
 
-TEST_F(MenuTest, TheMenuKeyShowsTheFocusedRowsMenu) {
+// At the focused cell, wherever the mouse pointer is.
+TEST_F(MenuTest, TheMenuKeyShowsTheFocusedRowsMenuAtItsCell) {
   StartWithTwoRows();
   ClickCell(withoutPath, kLocalPortSection);
+  QCursor::setPos(0, 0);
   QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), View().mapToGlobal(QPoint()));
   QApplication::sendEvent(&View(), &event);
   EXPECT_EQ(menus.Shown, std::vector<ShownMenu>{RowMenu(false)});
+  ASSERT_EQ(menus.At.size(), 1U);
+  EXPECT_EQ(menus.At[0], View().viewport()->mapToGlobal(CellCentre(withoutPath, kLocalPortSection)));
+}
+
+// Alt+O, wherever the focus is, opens the options menu below its button,
+// each option's item checked as its box; an item chosen clicks its box.
+TEST_F(MenuTest, AltOOpensTheOptionsMenuBelowItsButton) {
+  StartWithTwoRows();
+  ClickCell(withPath, kLocalPortSection);
+  menus.Choose = "NShowInfo";
+  // Shortcuts reach the active window only.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::keyClick(&View(), Qt::Key_O, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !menus.Shown.empty(); }, 2000));
+  EXPECT_EQ(menus.Shown, (std::vector<ShownMenu>{{{"显示本地连接", true, true},
+                                                  {"自动刷新", true, false},
+                                                  {"始终保持在其他窗口前端", true, true},
+                                                  {"显示文件详细信息", true, false}}}));
+  const QWidget& button = Find("BTNOptions");
+  EXPECT_EQ(menus.At[0], button.mapToGlobal(button.rect().bottomLeft() + QPoint(0, 1)));
+  EXPECT_TRUE(form.CBShowInfo.Checked());
+  EXPECT_TRUE(Find<QCheckBox>("CBShowInfo").isChecked());
+  EXPECT_TRUE(errors.Texts.empty());
 }
 
 TEST_F(MenuTest, ALeftClickInTheManageColumnShowsTheMenuOfThatRow) {

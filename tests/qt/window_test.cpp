@@ -54,9 +54,11 @@ TEST_F(WindowTest, TheWindowAsItStarts) {
   Start({Tcp("80")});
   EXPECT_EQ(window->windowTitle(), "Portolan V1.0(网络连接查看器)");
   EXPECT_EQ(window->size(), QSize(746, 433));
-  // The minimum holds for the whole window, frame and all.
+  // The least height holds for the whole window, frame and all; the least
+  // width is the client's that shows the bottom panel's buttons whole.
   const QSize frame = window->frameGeometry().size() - window->size();
-  EXPECT_EQ(window->minimumSize() + frame, QSize(672, 200));
+  EXPECT_EQ(window->minimumSize().height() + frame.height(), 200);
+  EXPECT_EQ(window->minimumSize().width(), 744);
   EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   const QPoint offCentre = window->frameGeometry().center() - window->screen()->availableGeometry().center();
   EXPECT_LE(offCentre.manhattanLength(), 1);
@@ -244,30 +246,35 @@ TEST_F(WindowTest, ACutCellTellsItsTextInATooltip) {
 
 // ---- The header ----------------------------------------------------------------
 
+// The arrow points up for an ascending sort, as on Windows.
 TEST_F(WindowTest, HeaderClicksSortThroughTheListAndItsIndicatorFollows) {
   Start({Tcp("80", 5, "b"), Tcp("81", 5, "a")}, {Udp("53", "c")});
+  // The header draws its descending order as the up arrow (SortUp) and its
+  // ascending order as the down arrow.
+  const auto up = std::string("▲");
+  const auto down = std::string("▼");
   const auto indicator = [&] {
-    return std::pair{Header().sortIndicatorSection(), Header().sortIndicatorOrder()};
+    return std::pair{Header().sortIndicatorSection(), Header().sortIndicatorOrder() == Qt::DescendingOrder ? up : down};
   };
-  EXPECT_EQ(indicator(), std::pair(kProcessSection, Qt::AscendingOrder));
+  EXPECT_EQ(indicator(), std::pair(kProcessSection, up));
   EXPECT_EQ(Cell(0, kProcessSection), "a");
 
   ClickHeader(kProcessSection);
   EXPECT_EQ(form.VTS.Header().SortDirection(), ui::TSortDirection::Descending);
-  EXPECT_EQ(indicator(), std::pair(kProcessSection, Qt::DescendingOrder));
+  EXPECT_EQ(indicator(), std::pair(kProcessSection, down));
   EXPECT_EQ(Cell(0, kProcessSection), "c");
 
   // A new column: the direction turns over again, as the list decides.
   ClickHeader(kProtocolSection);
   EXPECT_EQ(form.VTS.Header().SortColumn(), ColumnIndex(Col::Protocol));
-  EXPECT_EQ(indicator(), std::pair(kProtocolSection, Qt::AscendingOrder));
+  EXPECT_EQ(indicator(), std::pair(kProtocolSection, up));
   EXPECT_EQ(Cell(0, kProtocolSection), "TCP");
   EXPECT_EQ(Cell(2, kProtocolSection), "UDP");
 
   // The manage column does not sort, whatever the header would show.
   ClickHeader(kManageSection);
   EXPECT_EQ(form.VTS.Header().SortColumn(), ColumnIndex(Col::Protocol));
-  EXPECT_EQ(indicator(), std::pair(kProtocolSection, Qt::AscendingOrder));
+  EXPECT_EQ(indicator(), std::pair(kProtocolSection, up));
   EXPECT_FALSE(View().isSortingEnabled());
 }
 
@@ -308,7 +315,10 @@ TEST_F(WindowTest, TheSelectedRowStaysSelectedWhereverARefreshMovesIt) {
   EXPECT_TRUE(errors.Texts.empty());
 }
 
-TEST_F(WindowTest, ARefreshKeepsTheScrollPosition) {
+// Rows come and go above the view: the selected row, where it is in view,
+// stays at its height, else the first row in view stays first; the
+// horizontal position stays.
+TEST_F(WindowTest, ARefreshKeepsTheSelectedOrFirstRowInViewWhereItWas) {
   FileTable many;
   for (int port = 1000; port < 1300; ++port) {
     many.push_back(Tcp(std::to_string(port)));
@@ -319,12 +329,34 @@ TEST_F(WindowTest, ARefreshKeepsTheScrollPosition) {
   View().verticalScrollBar()->setValue(120);
   View().horizontalScrollBar()->setValue(30);
   ASSERT_EQ(View().horizontalScrollBar()->value(), 30);
-  many.erase(many.begin() + 10);
-  many.push_back(Tcp("2000"));
+  ClickCell(123, kLocalPortSection);
+  ASSERT_EQ(SelectedRow(), 123);
+  const QString selected = Cell(123, kLocalPortSection);
+  const int height = View().visualRect(Model().index(SelectedRow(), 0)).top();
+
+  // Two rows go above it, five come that sort before every row.
+  for (const int row : {10, 11}) {
+    const std::string port = Cell(row, kLocalPortSection).toStdString();
+    std::erase_if(many, [&](const File_Rec& entry) { return entry.LocalPort == port; });
+  }
+  for (int port = 1; port <= 5; ++port) {
+    many.push_back(Tcp(std::to_string(port), 5, "aaa.exe"));
+  }
   Refresh(many);
-  EXPECT_EQ(View().verticalScrollBar()->value(), 120);
+  ASSERT_EQ(SelectedRow(), 126);
+  EXPECT_EQ(Cell(SelectedRow(), kLocalPortSection), selected);
+  EXPECT_EQ(View().visualRect(Model().index(SelectedRow(), 0)).top(), height);
+  EXPECT_EQ(View().verticalScrollBar()->value(), 123);
   EXPECT_EQ(View().horizontalScrollBar()->value(), 30);
-  EXPECT_EQ(Model().rowCount(), 300);
+
+  // The selected row out of view: the first row in view stays first.
+  View().verticalScrollBar()->setValue(200);
+  const QString first = Cell(200, kLocalPortSection);
+  many.push_back(Tcp("6", 5, "aaa.exe"));
+  Refresh(many);
+  EXPECT_EQ(Cell(View().verticalScrollBar()->value(), kLocalPortSection), first);
+  EXPECT_EQ(View().verticalScrollBar()->value(), 201);
+  EXPECT_EQ(Model().rowCount(), 304);
 }
 
 TEST_F(WindowTest, AHundredThousandRowsFillAndRefresh) {
@@ -414,6 +446,33 @@ TEST(FormPeerTest, AControlOfAKindWithoutAPeerIsAFault) {
     }
     EXPECT_EQ(panel.Peer(), nullptr) << c.name << ": nothing is left attached";
   }
+}
+
+// ---- Keys of the list ------------------------------------------------------------
+
+// Home and End go to the first and last row, whatever cell has the focus;
+// Enter opens the details of the selected row, as a double click does, and
+// nothing once the selection is gone.
+TEST_F(WindowTest, HomeEndAndEnterActOnRows) {
+  Start({Tcp("80", 5, "alpha"), Tcp("81", 5, "beta"), Tcp("82", 5, "gamma")});
+  ClickCell(1, kLocalPortSection);
+  View().setFocus();
+  QTest::keyClick(&View(), Qt::Key_End);
+  EXPECT_EQ(FocusedName(), "gamma");
+  EXPECT_EQ(SelectedRow(), 2);
+  QTest::keyClick(&View(), Qt::Key_Home);
+  EXPECT_EQ(FocusedName(), "alpha");
+  EXPECT_EQ(SelectedRow(), 0);
+
+  const std::size_t from = calls.size();
+  QTest::keyClick(&View(), Qt::Key_Return);
+  EXPECT_EQ(CallsSince(from), (CallLog{"window FormProcInfo", "show modal FormProcInfo"}));
+
+  form.VTS.SetSelected(form.VTS.SelectedNode(), false);
+  const std::size_t unselected = calls.size();
+  QTest::keyClick(&View(), Qt::Key_Enter);
+  EXPECT_EQ(CallsSince(unselected), CallLog{});
+  EXPECT_TRUE(errors.Texts.empty());
 }
 
 // ---- Options -------------------------------------------------------------------

@@ -154,6 +154,99 @@ TEST_F(TreeList, SelectionIsSingle) {
   EXPECT_EQ(tree.SelectedCount(), 0U);
 }
 
+// The change event follows the selected row only: each change of it once,
+// with the new row or none, also inside an update; never the focus alone.
+TEST_F(TreeList, TheChangeEventFollowsTheSelectedRow) {
+  Node* a = Add("a");
+  Node* b = Add("b");
+  Node* c = Add("c");
+  std::vector<Node*> changes;
+  tree.OnChange = [&](TTreeListBase&, Node* node) { changes.push_back(node); };
+
+  tree.SetSelected(a, true);
+  tree.SetSelected(a, true);
+  tree.SetFocusedNode(b);
+  tree.SetSelected(c, false);
+  {
+    const TTreeUpdate update(tree);
+    tree.SetSelected(b, true);
+    tree.DeleteNode(a);
+    tree.DeleteNode(b);
+  }
+  tree.SetSelected(c, true);
+  tree.SetSelected(c, false);
+
+  EXPECT_EQ(changes, (std::vector<Node*>{a, b, nullptr, c, nullptr}));
+  tree.OnChange = nullptr;  // `changes` ends before the list
+}
+
+// ---- A steady view across an update ------------------------------------------
+
+// Thirty rows "r00" to "r29"; the view shows 8 rows from `top`, with the
+// row `selected` selected (-1: none); the update deletes the rows named and
+// adds rows that sort before them all. The peer hears where the first row
+// in view then is.
+struct AnchorCase {
+  const char* name;
+  int top;  // -1: the view shows no rows
+  int selected;
+  std::vector<std::string> deleted;
+  int added;
+  std::string shownFirst;  // "" for none: the scroll position stays
+};
+
+const AnchorCase kAnchorCases[] = {
+    {"SelectedInViewKeepsItsHeight", 10, 13, {}, 3, "r10"},
+    {"SelectedInViewRowsGoneAbove", 10, 13, {"r01", "r02", "r11"}, 0, "r09"},
+    {"SelectedOutOfViewFirstRowKept", 10, 25, {}, 3, "r10"},
+    {"NoSelectionFirstRowKept", 10, -1, {}, 2, "r10"},
+    {"SelectedGoneFirstRowKept", 10, 13, {"r13"}, 2, "r10"},
+    {"BothGoneThePlaceKept", 10, 13, {"r10", "r13"}, 0, "r11"},
+    {"KeptRowNearTheTop", 1, 3, {"r00", "r01"}, 0, "r02"},
+    {"NoRowsInView", -1, 13, {}, 3, ""},
+};
+
+class TreeListAnchor : public TreeList, public ::testing::WithParamInterface<AnchorCase> {};
+
+TEST_P(TreeListAnchor, TheKeptRowStaysAtItsHeight) {
+  const AnchorCase& c = GetParam();
+  std::vector<Node*> rows;
+  for (int i = 0; i < 30; ++i) {
+    rows.push_back(Add((i < 10 ? "r0" : "r") + std::to_string(i)));
+  }
+  tree.Sort(kTextColumn, TSortDirection::Ascending);
+  if (c.selected >= 0) {
+    tree.SetSelected(rows[static_cast<std::size_t>(c.selected)], true);
+  }
+  testing::RecordingPeer peer(tree);
+  std::string shownFirst = "(not told)";
+  peer.OnChange = [&](TChange what) {
+    if (what == TChange::ViewWanted) {
+      tree.ViewShows(c.top < 0 ? nullptr : rows[static_cast<std::size_t>(c.top)], 8);
+    } else if (what == TChange::Rows) {
+      shownFirst = tree.TopNode() != nullptr ? tree.NodeData(*tree.TopNode()).text : "";
+    }
+  };
+  {
+    const TTreeUpdate update(tree);
+    for (const std::string& text : c.deleted) {
+      Node* row = tree.GetFirst();
+      while (row != nullptr && tree.NodeData(*row).text != text) {
+        row = tree.GetNextSibling(row);
+      }
+      tree.DeleteNode(row);
+    }
+    for (int i = 0; i < c.added; ++i) {
+      Add("a" + std::to_string(i));
+    }
+    tree.Sort(kTextColumn, TSortDirection::Ascending);
+  }
+  EXPECT_EQ(shownFirst, c.shownFirst);
+  EXPECT_EQ(tree.TopNode(), nullptr) << "named only while the peer hears of the update";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TreeListAnchor, ::testing::ValuesIn(kAnchorCases), testing::ParamName());
+
 TEST_F(TreeList, NullNodeChangesNothing) {
   Node* a = Add("a");
   tree.SetSelected(a, true);
@@ -216,9 +309,12 @@ TEST_F(TreeList, AnUpdateTellsThePeerOnceAtItsEndRowsBeforeSelection) {
   tree.DeleteNode(tree.GetNextSibling(a));
   tree.Invalidate();
   tree.EndUpdate();
-  EXPECT_TRUE(peer.Changes.empty());  // the inner pair ends nothing
+  // The outer pair asks what the view shows as it begins; the inner pair
+  // ends nothing.
+  EXPECT_EQ(peer.Changes, std::vector<TChange>{TChange::ViewWanted});
   tree.EndUpdate();
-  EXPECT_EQ(peer.Changes, (std::vector<TChange>{TChange::Rows, TChange::Selection, TChange::Invalidate}));
+  EXPECT_EQ(peer.Changes,
+            (std::vector<TChange>{TChange::ViewWanted, TChange::Rows, TChange::Selection, TChange::Invalidate}));
 
   peer.Changes.clear();
   tree.EndUpdate();  // unmatched: nothing

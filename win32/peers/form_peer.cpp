@@ -102,7 +102,10 @@ void FormPeer::OnSize(int width, int height) {
 
 void FormPeer::OnGetMinMaxInfo(MINMAXINFO& info) {
   const Dpi& dpi = Context().dpi;
-  info.ptMinTrackSize.x = dpi.Scale(form_.MinWidth());
+  RECT client{0, 0, dpi.Scale(form_.MinClientWidth()), 0};
+  AdjustWindowRectEx(&client, static_cast<DWORD>(GetWindowLongPtrA(Handle(), GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrA(Handle(), GWL_EXSTYLE)));
+  info.ptMinTrackSize.x = std::max(dpi.Scale(form_.MinWidth()), static_cast<int>(client.right - client.left));
   info.ptMinTrackSize.y = dpi.Scale(form_.MinHeight());
 }
 

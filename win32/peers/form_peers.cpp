@@ -1,6 +1,7 @@
 #include "win32/peers/form_peers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -150,13 +151,29 @@ int FormPeers::RunMessageLoop() {
     if (got == -1) {
       return 1;
     }
-    if (IsDialogMessageA(form_->Handle(), &message) != FALSE) {
+    if (TranslateAltKey(message) || IsDialogMessageA(form_->Handle(), &message) != FALSE) {
       continue;
     }
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
   return 0;
+}
+
+bool FormPeers::TranslateAltKey(const MSG& message) {
+  if (message.message != WM_SYSCHAR || message.wParam > 0x7F) {
+    return false;
+  }
+  const char key = static_cast<char>(std::toupper(static_cast<int>(message.wParam)));
+  for (const std::unique_ptr<ControlPeer>& peer : controls_) {
+    const auto* button = dynamic_cast<const ui::TGlyphButton*>(&peer->Control());
+    if (button != nullptr && button->AltKey() != 0 && button->AltKey() == key) {
+      // Through the control, which clicks only while it is enabled.
+      SendMessageA(peer->Handle(), BM_CLICK, 0, 0);
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace portolan::win32::peers

@@ -5,10 +5,10 @@
 // form was created (they read the whole state as they attach) and taken
 // apart children first. The Tab key walks the controls in their tab order,
 // and the first of them that can take the focus has it when the form is
-// first shown; a form without one starts in its first list. A control of a
-// kind no peer is made for is a fault of the program (std::logic_error), as
-// the peers are made. Also the message loop, which runs until the form
-// closes.
+// first shown; a form without one starts in its first list. Alt and a
+// glyph button's key click that button. A control of a kind no peer is made
+// for is a fault of the program (std::logic_error), as the peers are made.
+// Also the message loop, which runs until the form closes.
 
 #include <memory>
 #include <vector>
@@ -44,6 +44,10 @@ class FormPeers {
   // Dispatches messages until the form has closed or the session ends;
   // answers the program's exit code.
   int RunMessageLoop();
+  // A message of the loop that Alt and a button's key make (WM_SYSCHAR):
+  // clicks the enabled button of that key and answers true; false for any
+  // other message.
+  bool TranslateAltKey(const MSG& message);
 
  private:
   void AddControls(ui::TControl& parent, HWND parentWindow);

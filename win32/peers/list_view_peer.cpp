@@ -138,6 +138,10 @@ void ListViewPeer::Changed(ui::TChange what) {
     case ui::TChange::InputFocus:
       TakeFocus();
       break;
+    case ui::TChange::ViewWanted:
+      tree_.ViewShows(NodeAt(static_cast<int>(Send(LVM_GETTOPINDEX, 0))),
+                      static_cast<std::size_t>(std::max<LRESULT>(1, Send(LVM_GETCOUNTPERPAGE, 0))));
+      break;
     default:
       ControlPeer::Changed(what);
       break;
@@ -230,9 +234,26 @@ void ListViewPeer::ShowRows() {
     const ui::ScopedFlag pushing(pushing_);
     Send(LVM_SETITEMCOUNT, tree_.TotalCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
   }
+  ScrollToTop();
   // The rows on screen may hold other records now: only they are painted again.
   InvalidateRect(Handle(), nullptr, FALSE);
   ShowSelection();
+}
+
+// The row the tree names as the first in view goes to the top: the list
+// scrolls by whole rows, the pixels of as many rows.
+void ListViewPeer::ScrollToTop() {
+  const int wanted = RowOf(tree_.TopNode());
+  if (wanted < 0) {
+    return;
+  }
+  RECT row{};
+  row.left = LVIR_BOUNDS;
+  Send(LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+  const int rows = wanted - static_cast<int>(Send(LVM_GETTOPINDEX, 0));
+  if (rows != 0 && row.bottom > row.top) {
+    Send(LVM_SCROLL, 0, rows * (row.bottom - row.top));
+  }
 }
 
 void ListViewPeer::ShowSelection() {
@@ -312,6 +333,9 @@ std::optional<LRESULT> ListViewPeer::OnNotify(NMHDR& header) {
       RightClick(reinterpret_cast<const NMITEMACTIVATE&>(header).ptAction);
       return TRUE;
     case NM_DBLCLK:
+      tree_.DblClick();
+      return 0;
+    case NM_RETURN:
       tree_.DblClick();
       return 0;
     case LVN_ODFINDITEMA:
@@ -452,6 +476,20 @@ void ListViewPeer::RightClick(POINT point) {
   tree_.ContextPopup(NodeAt(row), TreeColumn(native), ui::TPoint{screen.x, screen.y});
 }
 
+// The row menu of the focused row, at the middle of its first cell.
+void ListViewPeer::MenuKey() {
+  const int focused = static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  ui::TTreeListNode* node = NodeAt(focused);
+  if (node == nullptr) {
+    return;
+  }
+  Send(LVM_ENSUREVISIBLE, static_cast<WPARAM>(focused), FALSE);
+  const RECT cell = CellRect(focused, 0);
+  POINT screen{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+  ClientToScreen(Handle(), &screen);
+  tree_.ContextPopup(node, TreeColumn(0), ui::TPoint{screen.x, screen.y});
+}
+
 // What the header says of a divider dragged or a column resized.
 std::optional<LRESULT> ListViewPeer::HeaderNotify(NMHDR& header) {
   const auto& change = reinterpret_cast<const NMHEADERA&>(header);
@@ -506,6 +544,13 @@ std::optional<LRESULT> ListViewPeer::OnSubclassMessage(UINT message, WPARAM wPar
     case WM_CHAR:
       if (wParam >= 0x20 && wParam != 0x7F) {
         TypeAhead(wParam);
+        return 0;
+      }
+      return std::nullopt;
+    case WM_CONTEXTMENU:
+      // The menu key or Shift+F10; the mouse's right click came as NM_RCLICK.
+      if (lParam == -1) {
+        MenuKey();
         return 0;
       }
       return std::nullopt;

@@ -5,10 +5,12 @@
 // columns, each mapped to its column of the tree.
 //
 // What the tree tells: Rows (one item-count update that neither scrolls nor
-// repaints everything, then the selection and focus by row number), Selection,
-// Header (the sort arrow), Columns, Invalidate, InputFocus. What the user does
-// goes back as the tree's own calls: a header click, a left click on a cell
-// (ColumnClick), a right click (ContextPopup), a double click, the selection
+// repaints everything, the tree's top row scrolled to the top where it names
+// one, then the selection and focus by row number), Selection, Header (the
+// sort arrow), Columns, Invalidate, InputFocus; and as an update begins, the
+// peer tells it the rows in view. What the user does goes back as the tree's
+// own calls: a header click, a left click on a cell (ColumnClick), a right
+// click or the menu key (ContextPopup), a double click or Enter, the selection
 // and focus moved by mouse or keys, a column's divider dragged, and typed
 // letters (IncrementalSearch in the tree's search column, a pause longer than the
 // tree's timeout starting a new search). A cell whose column cuts its text
@@ -64,6 +66,7 @@ class ListViewPeer final : public ControlPeer {
   void ShowColumns();
   void ShowSortArrow();
   void ShowRows();
+  void ScrollToTop();
   void ShowSelection();
   void TakeFocus();
 
@@ -79,6 +82,7 @@ class ListViewPeer final : public ControlPeer {
   std::pair<int, int> CellAt(POINT point) const;
   void Click(POINT point);
   void RightClick(POINT point);
+  void MenuKey();
   std::optional<LRESULT> HeaderNotify(NMHDR& header);
   void TypeAhead(WPARAM character);
   void TrackTip(POINT point);

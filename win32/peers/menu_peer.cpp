@@ -1,5 +1,7 @@
 #include "win32/peers/menu_peer.h"
 
+#include "win32/peers/window.h"
+
 namespace portolan::win32::peers {
 
 PopupMenuPeer::PopupMenuPeer(ui::TPopupMenu& menu, PeerContext& context, HWND owner)
@@ -21,11 +23,14 @@ OwnedMenu PopupMenuPeer::MakeMenu() const {
   UINT_PTR command = 0;
   for (const ui::TMenuItem* item : menu_.Items()) {
     ++command;
+    if (!item->Visible()) {
+      continue;
+    }
     if (item->IsLine()) {
       AppendMenuA(menu.Get(), MF_SEPARATOR, 0, nullptr);
     } else {
-      AppendMenuA(menu.Get(), item->Enabled() ? MF_STRING : MF_STRING | MF_GRAYED, command,
-                  item->Caption().c_str());
+      const UINT flags = MF_STRING | (item->Enabled() ? 0U : MF_GRAYED) | (item->Checked() ? MF_CHECKED : 0U);
+      AppendMenuA(menu.Get(), flags, command, item->Caption().c_str());
     }
   }
   return menu;
@@ -36,13 +41,28 @@ void PopupMenuPeer::Popup() {
   if (!menu) {
     return;
   }
-  POINT at{};
-  GetCursorPos(&at);
+  const POINT at = Place();
   const UINT chosen = context_.menus.Choose(menu.Get(), owner_, at);
   const std::vector<ui::TMenuItem*>& items = menu_.Items();
   if (chosen >= 1 && chosen <= items.size()) {
     items[chosen - 1]->Click();
   }
+}
+
+POINT PopupMenuPeer::Place() const {
+  const ui::TPopupPlace& place = menu_.Place();
+  if (place.kind == ui::TPopupPlace::Kind::ScreenPoint) {
+    return POINT{place.point.X, place.point.Y};
+  }
+  const auto* control = place.control != nullptr ? dynamic_cast<const WindowPeer*>(place.control->Peer()) : nullptr;
+  RECT bounds{};
+  if (place.kind == ui::TPopupPlace::Kind::BelowControl && control != nullptr &&
+      GetWindowRect(control->Handle(), &bounds) != FALSE) {
+    return POINT{bounds.left, bounds.bottom};
+  }
+  POINT pointer{};
+  GetCursorPos(&pointer);
+  return pointer;
 }
 
 UINT TrackedMenus::Choose(HMENU menu, HWND owner, POINT screenPoint) {

@@ -1,8 +1,8 @@
 #pragma once
 // A popup menu: when the menu asks to be shown, a native menu is made from
-// its items (separators, "&" accelerators, greyed where an item is
-// disabled) and shown at the mouse pointer through the context's presenter;
-// the item chosen is clicked.
+// its visible items (separators, "&" accelerators, greyed where an item is
+// disabled, checked where it is checked) and shown where the menu asks
+// through the context's presenter; the item chosen is clicked.
 
 #include <windows.h>
 
@@ -21,11 +21,14 @@ class PopupMenuPeer final : public ui::TPeer {
 
   void Changed(ui::TChange what) override;
 
-  // The native menu of the items as they are now; item i has command i + 1.
+  // The native menu of the visible items as they are now; item i of all
+  // the menu's items has command i + 1.
   OwnedMenu MakeMenu() const;
 
  private:
   void Popup();
+  // The screen point of the menu's top left corner.
+  POINT Place() const;
 
   ui::TPopupMenu& menu_;
   PeerContext& context_;

@@ -169,6 +169,42 @@ TEST_F(WindowTest, SelectionFollowsItsRowAcrossRefreshes) {
   EXPECT_EQ(form->VTS.SelectedNode(), form->VTS.NodeAt(0));
 }
 
+// Rows come and go above the view: the selected row stays at its height.
+TEST_F(WindowTest, ARefreshKeepsTheSelectedRowAtItsHeight) {
+  FileTable rows;
+  for (int i = 0; i < 300; ++i) {
+    rows.push_back(Row("b.exe", std::to_string(1000 + i)));
+  }
+  Start(rows);
+  const auto rowTop = [this](int row) {
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    SendMessageA(List(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&bounds));
+    return bounds.top;
+  };
+  SendMessageA(List(), LVM_SCROLL, 0, 120 * (rowTop(1) - rowTop(0)));
+  Pump();
+  const int top = static_cast<int>(SendMessageA(List(), LVM_GETTOPINDEX, 0, 0));
+  ASSERT_GT(top, 100);
+  SelectRow(top + 3);
+  const std::string selected = CellText(top + 3, 3);
+  const int height = rowTop(top + 3);
+
+  // Two rows go above it, five come that sort before every row.
+  for (const int row : {10, 11}) {
+    const std::string port = CellText(row, 3);
+    std::erase_if(rows, [&](const File_Rec& entry) { return entry.LocalPort == port; });
+  }
+  for (int i = 1; i <= 5; ++i) {
+    rows.push_back(Row("a.exe", std::to_string(i)));
+  }
+  Refresh(rows);
+  ASSERT_EQ(NativeSelected(), top + 6);
+  EXPECT_EQ(CellText(NativeSelected(), 3), selected);
+  EXPECT_EQ(rowTop(NativeSelected()), height);
+  EXPECT_EQ(SendMessageA(List(), LVM_GETTOPINDEX, 0, 0), top + 3);
+}
+
 TEST_F(WindowTest, MouseAndKeysMoveTheTreesSelection) {
   Start(MixedRows(), MixedUdp());
   ClickCell(2, 1);

@@ -5,9 +5,10 @@
 
 namespace portolan::testing {
 
-UINT RecordingMenus::Choose(HMENU menu, HWND owner, POINT) {
+UINT RecordingMenus::Choose(HMENU menu, HWND owner, POINT screenPoint) {
   ShownMenu shown;
   shown.Owner = owner;
+  shown.At = screenPoint;
   const int count = GetMenuItemCount(menu);
   for (int i = 0; i < count; ++i) {
     const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
@@ -16,6 +17,7 @@ UINT RecordingMenus::Choose(HMENU menu, HWND owner, POINT) {
     const bool line = (state & MF_SEPARATOR) != 0;
     shown.Items.push_back(line ? std::string("-") : std::string(text.data()));
     shown.Greyed.push_back(!line && (state & MF_GRAYED) != 0);
+    shown.Checked.push_back(!line && (state & MF_CHECKED) != 0);
   }
   Shown.push_back(std::move(shown));
   return Answer;

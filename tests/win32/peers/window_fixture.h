@@ -39,12 +39,14 @@ class RecordingErrors final : public win32::peers::ErrorDisplay {
   std::vector<std::string> Shown;
 };
 
-// A popup menu as it was shown: each item's text ("-" for a separator) and
-// whether it was greyed.
+// A popup menu as it was shown: each item's text ("-" for a separator),
+// whether it was greyed and whether it was checked, and where.
 struct ShownMenu {
   std::vector<std::string> Items;
   std::vector<bool> Greyed;
+  std::vector<bool> Checked;
   HWND Owner = nullptr;
+  POINT At{};
 };
 
 // Notes each menu instead of showing it, and answers `Answer`.

@@ -37,7 +37,12 @@ TEST_F(WindowTest, FormIsTheWindowItDescribes) {
   EXPECT_EQ(client.bottom, 433);
   MINMAXINFO limits{};
   SendMessageA(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-  EXPECT_EQ(limits.ptMinTrackSize.x, 672);
+  // The least width is the one whose client shows the bottom panel's
+  // buttons whole.
+  RECT least{0, 0, 744, 0};
+  AdjustWindowRectEx(&least, static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrA(window, GWL_EXSTYLE)));
+  EXPECT_EQ(limits.ptMinTrackSize.x, std::max(672L, least.right - least.left));
   EXPECT_EQ(limits.ptMinTrackSize.y, 200);
 
   const auto style = static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE));
@@ -60,7 +65,10 @@ TEST_F(WindowTest, SizesScaleWithTheDisplay) {
   EXPECT_EQ(form->ClientHeight(), 433);
   MINMAXINFO limits{};
   SendMessageA(Window(*form), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-  EXPECT_EQ(limits.ptMinTrackSize.x, 840);
+  RECT least{0, 0, 930, 0};  // the least client width, 744, scaled
+  AdjustWindowRectEx(&least, static_cast<DWORD>(GetWindowLongPtrA(Window(*form), GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrA(Window(*form), GWL_EXSTYLE)));
+  EXPECT_EQ(limits.ptMinTrackSize.x, least.right - least.left);
   EXPECT_EQ(limits.ptMinTrackSize.y, 250);
   EXPECT_EQ(ClientBounds(form->PTop).bottom, 43);
   EXPECT_EQ(ClientBounds(form->BTNRefresh).left, 691);
@@ -522,6 +530,66 @@ INSTANTIATE_TEST_SUITE_P(States, GlyphButtonTest, ::testing::Values(true, false)
                          [](const ::testing::TestParamInfo<bool>& state) {
                            return std::string(state.param ? "Enabled" : "Disabled");
                          });
+
+// The menu key (or Shift+F10) opens the focused row's menu at its first
+// cell, wherever the mouse pointer is.
+TEST_F(WindowTest, MenuKeyShowsTheFocusedRowsMenuAtItsCell) {
+  Start(SomeRows());
+  SelectRow(1);
+  SendMessageA(List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List()), -1);
+  Pump();
+  ASSERT_EQ(menus.Shown.size(), 1U);
+  EXPECT_EQ(menus.Shown[0].Items, kMenuItems);
+  POINT cell = CellPoint(1, 0);
+  ClientToScreen(List(), &cell);
+  EXPECT_EQ(menus.Shown[0].At.x, cell.x);
+  EXPECT_EQ(menus.Shown[0].At.y, cell.y);
+}
+
+// Enter is a double click on the selected row; with the selection gone
+// (the focus stays) it does nothing.
+TEST_F(WindowTest, EnterOpensTheSelectedRowsDetailsOnly) {
+  Start(SomeRows());
+  Strings clicked;
+  form->NProcInfo.OnClick = [&](ui::TComponent& item) { clicked.push_back(item.Name()); };
+  SelectRow(2);
+  SetFocus(List());
+  SendMessageA(List(), WM_KEYDOWN, VK_RETURN, 0);
+  Pump();
+  EXPECT_EQ(clicked, Strings{"NProcInfo"});
+
+  LVITEMA state{};
+  state.stateMask = LVIS_SELECTED;
+  SendMessageA(List(), LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&state));
+  Pump();
+  ASSERT_EQ(form->VTS.SelectedNode(), nullptr);
+  ASSERT_NE(form->VTS.FocusedNode(), nullptr);
+  SendMessageA(List(), WM_KEYDOWN, VK_RETURN, 0);
+  Pump();
+  EXPECT_EQ(clicked, Strings{"NProcInfo"});
+  EXPECT_FALSE(IsWindowEnabled(Window(form->BTNEndPro)));
+}
+
+// Alt+O, wherever the focus is, opens the options menu below its button,
+// each option's item checked as its box; the item chosen clicks the box.
+TEST_F(WindowTest, AltOOpensTheOptionsMenuBelowItsButton) {
+  Start(SomeRows());
+  menus.Answer = 4;  // NShowInfo
+  EXPECT_FALSE(peers->TranslateAltKey(MSG{List(), WM_SYSCHAR, 'x', 0, 0, {}}));
+  EXPECT_FALSE(peers->TranslateAltKey(MSG{List(), WM_CHAR, 'o', 0, 0, {}}));
+  EXPECT_TRUE(menus.Shown.empty());
+  EXPECT_TRUE(peers->TranslateAltKey(MSG{List(), WM_SYSCHAR, 'o', 0, 0, {}}));
+  Pump();
+  ASSERT_EQ(menus.Shown.size(), 1U);
+  EXPECT_EQ(menus.Shown[0].Items, (Strings{"显示本地连接", "自动刷新", "始终保持在其他窗口前端", "显示文件详细信息"}));
+  EXPECT_EQ(menus.Shown[0].Checked, (std::vector<bool>{true, false, true, false}));
+  RECT button{};
+  GetWindowRect(Window(form->BTNOptions), &button);
+  EXPECT_EQ(menus.Shown[0].At.x, button.left);
+  EXPECT_EQ(menus.Shown[0].At.y, button.bottom);
+  EXPECT_TRUE(form->CBShowInfo.Checked());
+  EXPECT_TRUE(Checked(form->CBShowInfo));
+}
 
 }  // namespace
 }  // namespace portolan::testing
