@@ -108,6 +108,9 @@ class RunningProcess {
   virtual std::string ImagePath() = 0;
   // Ends the process with exit code 0; false where the system refuses.
   virtual bool Terminate() = 0;
+  // Whether the process has ended, asked without waiting: a process asked to
+  // end may take its time, or ignore the request.
+  virtual bool HasEnded() = 0;
 };
 
 // The machine's processes, as far as the window ends them.

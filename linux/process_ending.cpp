@@ -1,5 +1,6 @@
 #include "linux/process_ending.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -40,6 +41,12 @@ class PidfdProcess final : public RunningProcess {
   }
 
   bool Terminate() override { return SendSignal(pidfd_.Get(), SIGTERM) == 0; }
+
+  // The pidfd turns readable once its process has ended, waited for or not.
+  bool HasEnded() override {
+    pollfd ready{.fd = pidfd_.Get(), .events = POLLIN, .revents = 0};
+    return ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0;
+  }
 
  private:
   // Signal 0 is sent to no one: the kernel only looks the process up. A

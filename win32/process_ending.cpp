@@ -27,6 +27,8 @@ class ProcessToEnd final : public RunningProcess {
 
   bool Terminate() override { return TerminateProcess(process_.Get(), 0) != FALSE; }
 
+  bool HasEnded() override { return WaitForSingleObject(process_.Get(), 0) == WAIT_OBJECT_0; }
+
  private:
   KernelHandle process_;
 };
@@ -34,7 +36,7 @@ class ProcessToEnd final : public RunningProcess {
 }  // namespace
 
 std::unique_ptr<RunningProcess> WindowsProcesses::OpenToEnd(std::uint32_t processId) {
-  KernelHandle process(OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  KernelHandle process(OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, processId));
   if (!process) {
     return nullptr;
   }

@@ -6,14 +6,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <climits>
 #include <fstream>
+#include <string>
+#include <thread>
 
 #include "forms/portolan_texts.h"
 #include "linux/handles.h"
+#include "linux/proc_files.h"
 #include "mainwindow/row_commands.h"
 #include "tests/linux/fixture_tree.h"
 #include "tests/linux/child_process.h"
@@ -54,6 +60,54 @@ TEST(ProcessEndingTest, AProcessThatEndsAfterItsOpeningHasNoImageAndIsNotEnded) 
   child.KillAndWait();
   EXPECT_EQ(process->ImagePath(), "");
   EXPECT_FALSE(process->Terminate());
+}
+
+// Whether a process has ended is asked without waiting: not while it runs,
+// yes once it has ended, waited for by its parent or not yet.
+TEST(ProcessEndingTest, HasEndedOnceTheProcessHasEndedWaitedForOrNot) {
+  ChildProcess child = ChildProcess::Sleeper();
+  const std::unique_ptr<RunningProcess> process =
+      LinuxProcesses().OpenToEnd(static_cast<std::uint32_t>(child.Pid()));
+  ASSERT_NE(process, nullptr);
+  EXPECT_FALSE(process->HasEnded());
+  ASSERT_TRUE(process->Terminate());
+  // Waits for its end, leaving it to be waited for.
+  siginfo_t info{};
+  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child.Pid()), &info, WEXITED | WNOWAIT), 0);
+  EXPECT_TRUE(process->HasEnded());
+  EXPECT_EQ(child.WaitForEnd(), SIGTERM);
+  EXPECT_TRUE(process->HasEnded());
+}
+
+// Whether /proc/<pid>/status shows SIGTERM among the signals ignored.
+bool IgnoresSigterm(pid_t pid) {
+  const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status").value_or("");
+  const std::size_t at = status.find("\nSigIgn:");
+  if (at == std::string::npos) {
+    return false;
+  }
+  const unsigned long long mask = std::stoull(status.substr(at + 8), nullptr, 16);
+  return (mask & (1ULL << (SIGTERM - 1))) != 0;
+}
+
+// A program that ignores SIGTERM takes the request and runs on: it has not
+// ended, and nothing harder is sent to it.
+TEST(ProcessEndingTest, AProcessThatIgnoresSigtermRunsOnAfterTheRequest) {
+  // The shell ignores the signal, then becomes sleep, which keeps ignoring
+  // it: the process signalled is the one that ignores it.
+  ChildProcess child({"/bin/sh", "-c", "trap '' TERM; exec /bin/sleep 60"});
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!IgnoresSigterm(child.Pid()) && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(IgnoresSigterm(child.Pid()));
+  const std::unique_ptr<RunningProcess> process =
+      LinuxProcesses().OpenToEnd(static_cast<std::uint32_t>(child.Pid()));
+  ASSERT_NE(process, nullptr);
+  EXPECT_TRUE(process->Terminate());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(process->HasEnded());
+  EXPECT_TRUE(child.Running());
 }
 
 // Linux tells apart file names that differ in letter case: a process running
