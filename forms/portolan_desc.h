@@ -195,4 +195,8 @@ inline constexpr std::array kPmTreeItems = {
 inline constexpr ui::TTimerDesc kTimer1{
     .name = "Timer1", .enabled = false, .interval = 10000, .onTimer = "Timer1Timer"};
 
+// Looks once, a while after a process was asked to end, whether it has.
+inline constexpr ui::TTimerDesc kTimerEndCheck{
+    .name = "TimerEndCheck", .enabled = false, .interval = 2000, .onTimer = "TimerEndCheckTimer"};
+
 }  // namespace portolan::forms

@@ -71,6 +71,9 @@ inline constexpr std::string_view kMsgCannotEnd = "无法结束进程!";
 // the ID went to another program.
 inline constexpr std::string_view kReasonProgramReplaced = "该行读取之后，程序文件已被删除或替换。";
 inline constexpr std::string_view kReasonOtherProgram = "该进程ID现在属于另一个程序。";
+// The second line of kMsgCannotEnd where the process was asked to end and
+// still runs a while later.
+inline constexpr std::string_view kReasonNoResponse = "进程未响应结束请求";
 inline constexpr std::string_view kDescSystem = "系统核心内存管理进程，拥有最高优先权，没有它系统无法启动。";
 inline constexpr std::string_view kDescIdle =
     "系统核心虚拟进程，用来表示系统的空闲状态，这个数值越大CPU的空闲率就越高，反之就是CPU的占用率越高。";

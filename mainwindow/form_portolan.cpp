@@ -54,6 +54,7 @@ constexpr NamedHandler kHandlers[] = {
     {"CBShowInfoClick", &TFormPortolan::CBShowInfoClick},
     {"BTNRefreshClick", &TFormPortolan::BTNRefreshClick},
     {"Timer1Timer", &TFormPortolan::Timer1Timer},
+    {"TimerEndCheckTimer", &TFormPortolan::TimerEndCheckTimer},
     {"BTNHelpClick", &TFormPortolan::BTNHelpClick},
     {"BTNOptionsClick", &TFormPortolan::BTNOptionsClick},
     {"NOptionClick", &TFormPortolan::NOptionClick},
@@ -100,7 +101,8 @@ constexpr bool EveryNamedHandlerExists() {
                HasHandler<decltype(Tree::OnColumnClick)>(tree.onColumnClick) &&
                HasHandler<decltype(Tree::OnDblClick)>(tree.onDblClick) &&
                HasHandler<decltype(Tree::OnFreeNode)>(tree.onFreeNode) &&
-               HasHandler<decltype(ui::TTimer::OnTimer)>(forms::kTimer1.onTimer);
+               HasHandler<decltype(ui::TTimer::OnTimer)>(forms::kTimer1.onTimer) &&
+               HasHandler<decltype(ui::TTimer::OnTimer)>(forms::kTimerEndCheck.onTimer);
   for (const ui::TControlDesc& desc : forms::kFormPortolanControls) {
     found = found && HasHandler<decltype(ui::TControl::OnClick)>(desc.onClick);
   }
@@ -166,6 +168,8 @@ void TFormPortolan::LoadDescription() {
 
   Timer1.Load(forms::kTimer1);
   Bind(Timer1.OnTimer, forms::kTimer1.onTimer);
+  TimerEndCheck.Load(forms::kTimerEndCheck);
+  Bind(TimerEndCheck.OnTimer, forms::kTimerEndCheck.onTimer);
 }
 
 void TFormPortolan::LoadMenu(ui::TPopupMenu& menu, std::span<const ui::TMenuItemDesc> items) {
@@ -679,12 +683,33 @@ void TFormPortolan::NEndProcClick(ui::TComponent&) {
   const std::string image = process->ImagePath();
   const bool same = SameImagePath(image, path, letters);
   const bool ended = same && process->Terminate();
-  process.reset();
-  if (!ended) {
+  if (ended) {
+    CheckEndLater(std::move(process));
+  } else {
+    process.reset();
     const std::string_view reason = same ? std::string_view() : EndRefusalReason(image, path, letters);
     desktop_.messages.ShowMessage(reason.empty() ? FMsgCannotEnd : FMsgCannotEnd + "\n" + std::string(reason));
   }
   BTNRefresh.Click();
+}
+
+// The process stays open until the look: its ID cannot pass to another
+// program in between. A later request replaces the earlier look, whose
+// period starts anew.
+void TFormPortolan::CheckEndLater(std::unique_ptr<RunningProcess> process) {
+  TimerEndCheck.SetEnabled(false);
+  ending_ = std::move(process);
+  TimerEndCheck.SetEnabled(true);
+}
+
+// A process that ignores the request is left running: nothing harder than
+// the request is sent.
+void TFormPortolan::TimerEndCheckTimer(ui::TComponent&) {
+  TimerEndCheck.SetEnabled(false);
+  const std::unique_ptr<RunningProcess> process = std::move(ending_);
+  if (process != nullptr && !process->HasEnded()) {
+    desktop_.messages.ShowMessage(FMsgCannotEnd + "\n" + std::string(texts::kReasonNoResponse));
+  }
 }
 
 // The button's own command, not the menu item's: the item may be disabled

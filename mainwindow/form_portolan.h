@@ -107,11 +107,16 @@ class TFormPortolan final : public ui::TForm {
   void NProcInfoClick(ui::TComponent& sender);
   // Ends the row's process, after a question for one of the system's own
   // programs, where the process of the row's ID still runs the row's
-  // program; refreshes the list where the process could be opened.
+  // program; refreshes the list where the process could be opened. A
+  // process asked to end is looked at again a while later (TimerEndCheck),
+  // and the user told where it still runs.
   void NEndProcClick(ui::TComponent& sender);
   // As NEndProc, also for a row without a path, which it tells the user
   // cannot be ended, whatever row the row menu was last opened on.
   void BTNEndProClick(ui::TComponent& sender);
+  // The look at the process last asked to end, once: tells the user where
+  // it still runs, and lets it go.
+  void TimerEndCheckTimer(ui::TComponent& sender);
   // Puts the row report on the clipboard.
   void NCopyClick(ui::TComponent& sender);
   // Selects the row's program file in the file manager, where it exists.
@@ -157,6 +162,7 @@ class TFormPortolan final : public ui::TForm {
   ui::TMenuItem NAlwaysTop{this, "NAlwaysTop"};
   ui::TMenuItem NShowInfo{this, "NShowInfo"};
   ui::TTimer Timer1{this, "Timer1"};
+  ui::TTimer TimerEndCheck{this, "TimerEndCheck"};
 
   // ---- Fields --------------------------------------------------------------
   bool FLoading = false;  // while FormCreate runs
@@ -210,12 +216,16 @@ class TFormPortolan final : public ui::TForm {
   ui::TCheckBox* OptionBox(int tag);
   // Tells the user what could not be handed on to another program.
   void ReportUnopened(bool opened, const std::string& what);
+  // Keeps the process just asked to end, open, for one look a while later.
+  void CheckEndLater(std::unique_ptr<RunningProcess> process);
   // After an option's effect: tells the user once that it was not saved,
   // unless the window is being made.
   void ReportUnsaved(bool saved);
 
   Desktop desktop_;
   std::unique_ptr<EntryFinder> finder_;
+  // The process last asked to end, until TimerEndCheck looks at it.
+  std::unique_ptr<RunningProcess> ending_;
 };
 
 }  // namespace portolan

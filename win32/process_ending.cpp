@@ -36,7 +36,8 @@ class ProcessToEnd final : public RunningProcess {
 }  // namespace
 
 std::unique_ptr<RunningProcess> WindowsProcesses::OpenToEnd(std::uint32_t processId) {
-  KernelHandle process(OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, processId));
+  constexpr DWORD kAccess = PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE;
+  KernelHandle process(OpenProcess(kAccess, FALSE, processId));
   if (!process) {
     return nullptr;
   }

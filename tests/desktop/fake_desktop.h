@@ -130,12 +130,15 @@ class FakePrivilege final : public PrivilegeSource {
 };
 
 // Processes by ID, each running an image; an ID not listed cannot be opened.
-// Opening, naming the image, ending and closing are logged.
+// Opening, naming the image, ending, asking whether it has ended and
+// closing are logged.
 class FakeProcesses final : public Processes {
  public:
   struct Process {
     std::string image;
     bool refusesEnd = false;
+    // Takes the request to end and runs on; a test may end it later.
+    bool ignoresEnd = false;
   };
 
   explicit FakeProcesses(CallLog& log) : log_(log) {}
@@ -172,8 +175,14 @@ class FakeProcesses final : public Processes {
       if (owner_.Running.at(id_).refusesEnd) {
         return false;
       }
-      owner_.Ended.push_back(id_);
+      if (!owner_.Running.at(id_).ignoresEnd) {
+        owner_.Ended.push_back(id_);
+      }
       return true;
+    }
+    bool HasEnded() override {
+      owner_.log_.push_back("has ended?");
+      return !owner_.Running.at(id_).ignoresEnd;
     }
 
    private:

@@ -123,7 +123,8 @@ struct EndCase {
   PathLetters letters = PathLetters::IgnoreAsciiCase;  // of the system's file names
 };
 
-const Strings kEnded = {"open 100", "image", "terminate", "close", "snapshot"};
+// The process asked to end stays open for the later look at it.
+const Strings kEnded = {"open 100", "image", "terminate", "snapshot"};
 const Strings kRefusedAndRefreshed = {"open 100", "image", "close", kCannotEnd, "snapshot"};
 // The message says why in a second line.
 const Strings kOtherProgramRefreshed = {"open 100", "image", "close", kCannotEnd + "\n该进程ID现在属于另一个程序。",
@@ -245,9 +246,116 @@ TEST_P(EndProcessTest, AsksOpensChecksEndsAndRefreshes) {
             c.ended ? std::vector<std::uint32_t>{100} : std::vector<std::uint32_t>{});
   EXPECT_EQ(snapshot.Taken - taken, c.calls.back() == "snapshot" ? 1 : 0);
   EXPECT_TRUE(form.BTNRefresh.Enabled());
+  // Only a process asked to end is looked at again.
+  EXPECT_EQ(form.TimerEndCheck.Enabled(), c.ended);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndProcessTest, ::testing::ValuesIn(kEndCases), ParamName());
+
+// ---- The look a while after the request to end ---------------------------------------
+
+// Logs each time the timer is switched on or off: switched on, it counts its
+// period anew.
+class TimerLog final : public ui::TPeer {
+ public:
+  TimerLog(ui::TTimer& timer, CallLog& log) : timer_(timer), log_(log) { timer_.SetPeer(this); }
+  TimerLog(const TimerLog&) = delete;
+  TimerLog& operator=(const TimerLog&) = delete;
+  ~TimerLog() { timer_.SetPeer(nullptr); }
+  void Changed(ui::TChange what) override {
+    if (what == ui::TChange::Enabled) {
+      log_.push_back(timer_.Name() + (timer_.Enabled() ? " on" : " off"));
+    }
+  }
+
+ private:
+  ui::TTimer& timer_;
+  CallLog& log_;
+};
+
+const std::string kNoResponse = kCannotEnd + "\n进程未响应结束请求";
+
+struct EndCheckCase {
+  const char* name;
+  bool ignoresEnd;  // process 100 runs on after the request
+  Strings calls;    // of the timer's tick
+};
+
+const EndCheckCase kEndCheckCases[] = {
+    {"EndedInTime", false, {"has ended?", "close"}},
+    // Nothing harder than the request follows: the user is told, and the
+    // process left running.
+    {"IgnoresTheRequest", true, {"has ended?", kNoResponse, "close"}},
+};
+
+class EndCheckTest : public RowCommandTest, public ::testing::WithParamInterface<EndCheckCase> {};
+
+TEST_P(EndCheckTest, OneLookAWhileLaterTellsOfAProcessThatRunsOn) {
+  const EndCheckCase& c = GetParam();
+  desktop.processes.Running[100] = {.image = kApp, .ignoresEnd = c.ignoresEnd};
+  EXPECT_FALSE(form.TimerEndCheck.Enabled());
+  EXPECT_EQ(form.TimerEndCheck.Interval(), 2000);
+  Start(Program(kApp));
+
+  form.NEndProc.Click();
+  ASSERT_EQ(Calls(), kEnded);
+  ASSERT_TRUE(form.TimerEndCheck.Enabled());
+  form.TimerEndCheck.Tick();
+  EXPECT_EQ(Calls(), [&] {
+    Strings calls = kEnded;
+    calls.insert(calls.end(), c.calls.begin(), c.calls.end());
+    return calls;
+  }());
+  EXPECT_FALSE(form.TimerEndCheck.Enabled());
+
+  // One look only: a stray tick after it says nothing more.
+  const Strings once = Calls();
+  form.TimerEndCheck.Tick();
+  EXPECT_EQ(Calls(), once);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndCheckTest, ::testing::ValuesIn(kEndCheckCases), ParamName());
+
+// A second request while the first is still to be looked at: the look is at
+// the second process, counted from the second request; the first is let go.
+// A request that fails keeps the pending look as it was.
+TEST_F(RowCommandTest, ALaterRequestReplacesThePendingLookAndAFailedOneKeepsIt) {
+  desktop.processes.Running[100] = {.image = kApp, .ignoresEnd = true};
+  desktop.processes.Running[200] = {.image = kApp, .ignoresEnd = true};
+  desktop.processes.Running[300] = {.image = kApp, .refusesEnd = true};
+  Start(FileTable{Program(kApp, "100"), Program(kApp, "200"), Program(kApp, "300")});
+  const TimerLog timer(form.TimerEndCheck, desktop.calls);
+
+  Select("100");
+  form.NEndProc.Click();
+  Select("200");
+  form.NEndProc.Click();
+  Select("300");
+  form.NEndProc.Click();
+  form.TimerEndCheck.Tick();
+
+  EXPECT_EQ(Calls(), (Strings{"open 100", "image", "terminate", "TimerEndCheck on", "snapshot",
+                              "open 200", "image", "terminate", "TimerEndCheck off", "close", "TimerEndCheck on",
+                              "snapshot", "open 300", "image", "terminate", "close", kCannotEnd, "snapshot",
+                              "TimerEndCheck off", "has ended?", kNoResponse, "close"}));
+}
+
+// The window goes while a look is pending: the process is let go with it,
+// unlooked at and unended.
+TEST(EndCheck, APendingLookGoesWithTheWindow) {
+  FakeDesktop desktop;
+  desktop.processes.Running[100] = {.image = kApp, .ignoresEnd = true};
+  desktop.snapshot.SetNext(FileTable{Program(kApp)}, {});
+  {
+    TFormPortolan form{desktop.Get()};
+    form.DoCreate();
+    form.NEndProc.Click();
+    ASSERT_TRUE(form.TimerEndCheck.Enabled());
+    desktop.calls.clear();
+  }
+  EXPECT_EQ(desktop.calls, Strings{"close"});
+  EXPECT_TRUE(desktop.processes.Ended.empty());
+}
 
 struct SystemDirectoryCase {
   const char* name;
@@ -294,7 +402,7 @@ TEST_F(RowCommandTest, EndsTheProcessAskedAboutWhenTheRowGoesDuringTheQuestion) 
 
   form.NEndProc.Click();
 
-  EXPECT_EQ(Calls(), Asked({"snapshot", "open 100", "image", "terminate", "close", "snapshot"}));
+  EXPECT_EQ(Calls(), Asked({"snapshot", "open 100", "image", "terminate", "snapshot"}));
   EXPECT_EQ(desktop.processes.Ended, std::vector<std::uint32_t>{100});
 }
 

@@ -155,6 +155,11 @@ TEST_F(WindowsCommandTest, EndsTheChildProcessOfTheRow) {
 
   EXPECT_EQ(child.ExitCode(), std::optional<DWORD>(0));
   EXPECT_EQ(Calls(), Strings{"snapshot"});
+  // The later look finds it ended through the handle kept: nothing to say.
+  ASSERT_TRUE(form.TimerEndCheck.Enabled());
+  form.TimerEndCheck.Tick();
+  EXPECT_EQ(Calls(), Strings{"snapshot"});
+  EXPECT_FALSE(form.TimerEndCheck.Enabled());
 }
 
 // The row's program has ended and its ID now runs another program: that
