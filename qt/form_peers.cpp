@@ -223,4 +223,9 @@ void FormPeer::ShowMinimumSize() {
                  std::max(0, form_.MinHeight() - frame.height()));
 }
 
+std::unique_ptr<FormPeer> MakeWindow(ui::TForm& form, PeerContext& context) {
+  Guard(context.errors, [&form] { form.DoCreate(); });
+  return std::make_unique<FormPeer>(form, context);
+}
+
 }  // namespace portolan::qt

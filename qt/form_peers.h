@@ -80,4 +80,9 @@ class FormPeer final : public QWidget, private ui::TPeer {
   bool placed_ = false;  // on the desktop, once the window's frame is known
 };
 
+// The program's window of a form: the form's create handler runs first; an
+// error in it is told through the context's errors, and the window comes all
+// the same, as an application's default error handling does.
+std::unique_ptr<FormPeer> MakeWindow(ui::TForm& form, PeerContext& context);
+
 }  // namespace portolan::qt

@@ -7,6 +7,7 @@
 #include <QSessionManager>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -67,11 +68,8 @@ int RunWindow(QApplication& application) {
   qt::ExecMenuPresenter menus;
   qt::Pictures pictures;
   qt::PeerContext context{errors, menus, pictures};
-  // As the Windows program does: an error while the window is made is told,
-  // and the window comes all the same.
-  qt::Guard(errors, [&] { form.DoCreate(); });
-
-  qt::FormPeer window(form, context);
+  const std::unique_ptr<qt::FormPeer> made = qt::MakeWindow(form, context);
+  qt::FormPeer& window = *made;
   linuxDesktop.SetWindow(window, context);
   errors.SetParent(&window);
   window.OnClosed = [] { QCoreApplication::quit(); };

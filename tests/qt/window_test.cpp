@@ -5,8 +5,10 @@
 
 #include <QHelpEvent>
 #include <QImage>
+#include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
 
 #include "forms/portolan_texts.h"
@@ -611,6 +613,44 @@ TEST_F(WindowTest, AnExceptionInAHandlerIsReportedAndTheWindowGoesOn) {
   EXPECT_EQ(errors.Texts.back(), "no tables");
   EXPECT_TRUE(Find<QPushButton>("BTNRefresh").isEnabled());
   EXPECT_TRUE(window->isVisible());
+}
+
+// The first snapshot, taken while the window is made, fails: the error box
+// tells it, the window opens all the same with an empty list, and the next
+// refresh fills it.
+TEST_F(WindowTest, AnErrorWhileTheWindowIsMadeIsShownAndTheWindowOpens) {
+  snapshot.OnTake = [] { throw std::runtime_error("no tables"); };
+  snapshot.SetNext({Tcp("80")}, {});
+  // The box shows once the making is over: it is answered when it comes.
+  QString shown;
+  std::function<void()> answer = [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box != nullptr && box->isVisible()) {
+        shown = box->text();
+        box->accept();
+        return;
+      }
+    }
+    QTimer::singleShot(10, answer);
+  };
+  QTimer::singleShot(0, answer);
+  qt::MessageBoxErrors boxErrors("Portolan");
+  qt::PeerContext boxContext{boxErrors, menus, pictures};
+  const std::unique_ptr<qt::FormPeer> made = qt::MakeWindow(form, boxContext);
+  ASSERT_NE(made, nullptr);
+  made->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(made.get()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
+  EXPECT_EQ(shown, "no tables");
+  EXPECT_TRUE(made->isVisible());
+  auto* view = made->findChild<QTableView*>("VTS");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->model()->rowCount(), 0);
+
+  snapshot.OnTake = nullptr;
+  form.BTNRefresh.Click();
+  EXPECT_EQ(view->model()->rowCount(), 1);
 }
 
 }  // namespace
