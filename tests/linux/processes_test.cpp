@@ -151,20 +151,31 @@ TEST(SocketOwnersTest, NoDescriptorsLeftIsSaidNotTakenForNoOwner) {
       fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
       taken.push_back(fd);
     }
+    // The error is looked at with two descriptors free (the undefined
+    // behaviour sanitizer checks an object's type through a pipe), which are
+    // taken again after.
+    const auto outcomeOf = [&taken](const std::system_error& error) {
+      ::close(taken[0]);
+      ::close(taken[1]);
+      const int outcome = error.code().value() == EMFILE ? 0 : 3;
+      taken[0] = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      taken[1] = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      return outcome;
+    };
     int outcome = 2;
     try {
       SocketOwners::Walk(proc.Root());
     } catch (const std::system_error& error) {
-      outcome = error.code().value() == EMFILE ? 0 : 3;
+      outcome = outcomeOf(error);
     }
     // One descriptor free: the root opens, the process's files do not.
-    ::close(taken.front());
+    ::close(taken[2]);
     if (outcome == 0) {
       outcome = 4;
       try {
         SocketOwners::Walk(proc.Root());
       } catch (const std::system_error& error) {
-        outcome = error.code().value() == EMFILE ? 0 : 3;
+        outcome = outcomeOf(error);
       }
     }
     ::_exit(outcome);
