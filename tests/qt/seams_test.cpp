@@ -381,6 +381,8 @@ TEST(InstanceChannelTest, ASecondStartReachesTheFirst) {
   qt::InstanceServer server(socket, [&] { ++activated; });
   ASSERT_TRUE(server.Listening());
   // The second start blocks while it asks; the first answers from its loop.
+  // The asking thread owns its own socket and only reads `socket`; the
+  // server and `activated` stay on this thread.
   std::future<bool> asked = std::async(std::launch::async, [&] { return qt::RequestActivation(socket); });
   ASSERT_TRUE(QTest::qWaitFor([&] { return activated == 1; }, 5000));
   EXPECT_TRUE(asked.get());

@@ -77,7 +77,9 @@ TEST_F(WindowTest, AnErrorOnEveryTickShowsOneBoxAndTheWindowOutlastsAThousandTic
   std::atomic<bool> closed{false};
   const DWORD thread = GetCurrentThreadId();
   // Waits for a thousand ticks held back, then lets the snapshot work and
-  // closes the box.
+  // closes the box. It shares only atomics with the window's thread and
+  // reaches the box by a posted message; the window and its form stay on
+  // the window's thread.
   std::thread user([&] {
     const DWORD start = GetTickCount();
     while (boxes.TicksHeld < kTicks && GetTickCount() - start < 120000) {
