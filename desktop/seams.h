@@ -113,6 +113,13 @@ class RunningProcess {
   virtual bool HasEnded() = 0;
 };
 
+// How starting the program again with every user's processes in sight went.
+enum class RestartOutcome {
+  Started,   // the new instance runs; this one is to end
+  Declined,  // the user said no when the system asked
+  Failed,    // the system refused
+};
+
 // The machine's processes, as far as the window ends them.
 class Processes {
  public:
@@ -130,6 +137,12 @@ class Processes {
   virtual bool SeesEveryUsersProcesses() { return true; }
   // How the user comes to see them all, for a program that does not.
   virtual std::string HowToSeeAll() { return {}; }
+  // Whether the program can start itself again with the rights that show
+  // every user's processes, the user asked by the system.
+  virtual bool CanRestartElevated() { return false; }
+  // Starts the program again so. The new instance waits for this one to
+  // end before it takes the single-instance name.
+  virtual RestartOutcome RestartElevated() { return RestartOutcome::Failed; }
 
  protected:
   ~Processes() = default;

@@ -169,7 +169,8 @@ inline constexpr ui::TTreeDesc kVTS{
 // The options menu PmOptions: a check item for each option, in the order of
 // the options' check boxes, each tagged as its check box and checked as it
 // is whenever the menu opens. An option without a check box has its item
-// here alone.
+// here alone. Below them, shown only to a program that does not see every
+// user's processes and can start itself again so, the item that does.
 constexpr ui::TMenuItemDesc OptionItem(std::string_view name, std::string_view caption, int tag) {
   return {.name = name, .caption = caption, .checkItem = true, .tag = tag, .onClick = "NOptionClick"};
 }
@@ -179,6 +180,9 @@ inline constexpr std::array kPmOptionsItems = {
     OptionItem("NAutoRefresh", texts::kAutoRefresh, 2),
     OptionItem("NAlwaysTop", texts::kAlwaysTop, 3),
     OptionItem("NShowInfo", texts::kShowInfo, 4),
+    ui::TMenuItemDesc{.name = "NRestartLine", .caption = texts::kMenuLine},
+    ui::TMenuItemDesc{
+        .name = "NRestartElevated", .caption = texts::kMenuRestartElevated, .onClick = "NRestartElevatedClick"},
 };
 
 // The row menu PmTree, its items in order.

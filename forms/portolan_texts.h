@@ -28,7 +28,12 @@ inline constexpr std::string_view kLimitedNote = "以普通用户运行，部分
 inline constexpr std::string_view kLimitedTipLinux =
     "以 root 身份运行（sudo portolan），或给程序 CAP_SYS_PTRACE 能力"
     "（sudo setcap cap_sys_ptrace+ep portolan），可看到所有用户的进程。";
-inline constexpr std::string_view kLimitedTipWindows = "以管理员身份运行本程序，可看到所有用户的进程。";
+inline constexpr std::string_view kLimitedTipWindows =
+    "在“选项”菜单中选择“以管理员身份重新运行”，可看到所有用户的进程。";
+// The options menu's item that starts the program again as an administrator,
+// and what is said when the system refuses.
+inline constexpr std::string_view kMenuRestartElevated = "以管理员身份重新运行";
+inline constexpr std::string_view kMsgCannotRestart = "无法以管理员身份重新运行。";
 inline constexpr std::string_view kRefreshButton = "刷新";
 inline constexpr std::string_view kEndProcessButton = "结束进程";
 inline constexpr std::string_view kShowLocal = "显示本地连接";

@@ -61,6 +61,7 @@ constexpr NamedHandler kHandlers[] = {
     {"BTNHomePageClick", &TFormPortolan::BTNHomePageClick},
     {"RzURLLabel1Click", &TFormPortolan::RzURLLabel1Click},
     {"LabLimitedClick", &TFormPortolan::LabLimitedClick},
+    {"NRestartElevatedClick", &TFormPortolan::NRestartElevatedClick},
     {"VTSGetText", &TFormPortolan::VTSGetText},
     {"VTSGetImageIndex", &TFormPortolan::VTSGetImageIndex},
     {"VTSCompareNodes", &TFormPortolan::VTSCompareNodes},
@@ -207,13 +208,17 @@ void TFormPortolan::FormCreate(ui::TComponent&) {
   FDescIdle = texts::kDescIdle;
   FMsgConfirmSystemEnd = texts::kMsgConfirmSystemEnd;
   EnableDebugPrivilege(desktop_.privilege);
-  LabLimited.SetVisible(!desktop_.processes.SeesEveryUsersProcesses());
+  const bool limited = !desktop_.processes.SeesEveryUsersProcesses();
+  LabLimited.SetVisible(limited);
+  const bool canRestart = limited && desktop_.processes.CanRestartElevated();
+  NRestartLine.SetVisible(canRestart);
+  NRestartElevated.SetVisible(canRestart);
   FillList();
   FLoading = false;
 }
 
 void TFormPortolan::FormCloseQuery(ui::TComponent&, bool& canClose) {
-  canClose = desktop_.messages.Ask(FMsgConfirmExit, true);
+  canClose = FRestarting || desktop_.messages.Ask(FMsgConfirmExit, true);
 }
 
 void TFormPortolan::FormClose(ui::TComponent&, ui::TCloseAction& action) { action = ui::TCloseAction::Free; }
@@ -322,6 +327,20 @@ void TFormPortolan::BTNHelpClick(ui::TComponent&) {
 
 void TFormPortolan::LabLimitedClick(ui::TComponent&) {
   desktop_.messages.ShowMessage(desktop_.processes.HowToSeeAll());
+}
+
+void TFormPortolan::NRestartElevatedClick(ui::TComponent&) {
+  switch (desktop_.processes.RestartElevated()) {
+    case RestartOutcome::Started:
+      FRestarting = true;
+      Close();
+      break;
+    case RestartOutcome::Declined:
+      break;
+    case RestartOutcome::Failed:
+      desktop_.messages.ShowMessage(std::string(texts::kMsgCannotRestart));
+      break;
+  }
 }
 
 void TFormPortolan::BTNOptionsClick(ui::TComponent&) {

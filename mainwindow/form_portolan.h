@@ -73,6 +73,9 @@ class TFormPortolan final : public ui::TForm {
   void BTNHomePageClick(ui::TComponent& sender);
   void RzURLLabel1Click(ui::TComponent& sender);
   void LabLimitedClick(ui::TComponent& sender);
+  // Starts the program again as an administrator and, once the new one
+  // runs, closes this window without the exit question.
+  void NRestartElevatedClick(ui::TComponent& sender);
 
   // ---- The connection list -----------------------------------------------
   // "关闭" to "删除" for the states 1 to 12, "未知状态" and the number otherwise.
@@ -161,11 +164,16 @@ class TFormPortolan final : public ui::TForm {
   ui::TMenuItem NAutoRefresh{this, "NAutoRefresh"};
   ui::TMenuItem NAlwaysTop{this, "NAlwaysTop"};
   ui::TMenuItem NShowInfo{this, "NShowInfo"};
+  ui::TMenuItem NRestartLine{this, "NRestartLine"};
+  ui::TMenuItem NRestartElevated{this, "NRestartElevated"};
   ui::TTimer Timer1{this, "Timer1"};
   ui::TTimer TimerEndCheck{this, "TimerEndCheck"};
 
   // ---- Fields --------------------------------------------------------------
   bool FLoading = false;  // while FormCreate runs
+  // Once another instance runs in this one's place: the window closes
+  // without the exit question.
+  bool FRestarting = false;
   std::string FAppDir;    // the executable's directory, with its separator
   TImageListEx* FIconList = nullptr;  // owned by the window, made by FormCreate
   std::string FMsgSystemProcess;

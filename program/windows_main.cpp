@@ -5,13 +5,17 @@
 #include <commctrl.h>
 
 #include <exception>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "forms/portolan_texts.h"
 #include "mainwindow/form_portolan.h"
 #include "win32/handles.h"
 #include "win32/peers/context.h"
 #include "win32/peers/form_peers.h"
+#include "win32/peers/window.h"
+#include "win32/row_command_seams.h"
 #include "win32/windows_desktop.h"
 
 namespace {
@@ -20,6 +24,9 @@ using namespace portolan;
 
 // The name another instance's mutex is found by.
 constexpr const char* kInstanceMutex = "Portolan";
+// How long a start in a running instance's place waits for it to end.
+constexpr DWORD kRestartWait = 10000;
+constexpr DWORD kRestartPoll = 100;
 
 std::string ErrorText() {
   try {
@@ -29,6 +36,37 @@ std::string ErrorText() {
   } catch (...) {
     return "Unknown error";
   }
+}
+
+// The single-instance name, held until the process ends so that a second
+// start finds it (null where the system made none: the program runs all the
+// same); nothing while another instance holds it. A start in another
+// instance's place asks again until that one has ended or the wait is over.
+std::optional<win32::KernelHandle> TakeInstanceName(bool inPlaceOfAnother) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    const HANDLE name = CreateMutexA(nullptr, FALSE, kInstanceMutex);
+    const bool heldElsewhere = GetLastError() == ERROR_ALREADY_EXISTS;
+    win32::KernelHandle owned(name);
+    if (!heldElsewhere) {
+      return owned;
+    }
+    if (!inPlaceOfAnother || GetTickCount() - start >= kRestartWait) {
+      return std::nullopt;
+    }
+    owned = {};
+    Sleep(kRestartPoll);
+  }
+}
+
+// The running instance's window comes to the front, and the message stays
+// above it and every other window.
+void TellAlreadyRunning(const std::string& title) {
+  if (const HWND running = FindWindowA(win32::peers::kFormClassName, nullptr)) {
+    SetForegroundWindow(running);
+  }
+  MessageBoxA(nullptr, std::string(texts::kAlreadyRunning).c_str(), title.c_str(),
+              MB_OK | MB_TOPMOST | MB_SETFOREGROUND);
 }
 
 int RunMainWindow(const std::string& title, int showCommand) {
@@ -52,12 +90,12 @@ int RunMainWindow(const std::string& title, int showCommand) {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int showCommand) {
   const std::string title(texts::kApplicationTitle);
-  // Held until the process ends, so that a second start finds it.
-  const win32::KernelHandle instance(CreateMutexA(nullptr, FALSE, kInstanceMutex));
-  if (GetLastError() == ERROR_ALREADY_EXISTS) {
-    MessageBoxA(nullptr, std::string(texts::kAlreadyRunning).c_str(), title.c_str(), MB_OK);
+  const bool inPlaceOfAnother = commandLine != nullptr && std::string_view(commandLine) == win32::kRestartSwitch;
+  const std::optional<win32::KernelHandle> instance = TakeInstanceName(inPlaceOfAnother);
+  if (!instance.has_value()) {
+    TellAlreadyRunning(title);
     return 0;
   }
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};

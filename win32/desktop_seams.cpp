@@ -40,7 +40,7 @@ void MessageBoxDialogs::ShowError(const std::string& text) {
   MessageBoxA(owner_, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
 }
 
-std::string ProgramPlaces::ProgramDirectory() {
+std::string ProgramPath() {
   std::vector<char> path(MAX_PATH);
   for (;;) {
     const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -48,20 +48,25 @@ std::string ProgramPlaces::ProgramDirectory() {
       return {};
     }
     if (length < path.size()) {
-      // The last backslash that is a character of its own, not the second
-      // byte of a Chinese one.
-      std::size_t end = 0;
-      for (std::size_t i = 0; i < length; ++i) {
-        if (IsDBCSLeadByte(static_cast<BYTE>(path[i])) != FALSE) {
-          ++i;
-        } else if (path[i] == '\\' || path[i] == '/') {
-          end = i + 1;
-        }
-      }
-      return std::string(path.data(), end);
+      return std::string(path.data(), length);
     }
     path.resize(path.size() * 2);  // cut: ask again with room
   }
+}
+
+std::string ProgramPlaces::ProgramDirectory() {
+  const std::string path = ProgramPath();
+  // The last backslash that is a character of its own, not the second byte
+  // of a Chinese one.
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (IsDBCSLeadByte(static_cast<BYTE>(path[i])) != FALSE) {
+      ++i;
+    } else if (path[i] == '\\' || path[i] == '/') {
+      end = i + 1;
+    }
+  }
+  return path.substr(0, end);
 }
 
 std::string ProgramPlaces::SystemDirectory() {

@@ -44,6 +44,9 @@ class MessageBoxDialogs final : public MessageBoxes {
   HWND owner_ = nullptr;
 };
 
+// The running executable's full path; empty where the system does not say.
+std::string ProgramPath();
+
 // The running executable's directory and the system's.
 class ProgramPlaces final : public Places {
  public:

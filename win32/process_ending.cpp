@@ -1,8 +1,10 @@
 #include <windows.h>
+#include <shellapi.h>
 
 #include <utility>
 
 #include "forms/portolan_texts.h"
+#include "win32/desktop_seams.h"
 #include "win32/endpoint_tables.h"
 #include "win32/handles.h"
 #include "win32/row_command_seams.h"
@@ -60,5 +62,26 @@ bool WindowsProcesses::SeesEveryUsersProcesses() {
 }
 
 std::string WindowsProcesses::HowToSeeAll() { return std::string(texts::kLimitedTipWindows); }
+
+RestartOutcome WindowsProcesses::RestartElevated() {
+  const std::string program = ProgramPath();
+  if (program.empty()) {
+    return RestartOutcome::Failed;
+  }
+  const std::string parameters(kRestartSwitch);
+  SHELLEXECUTEINFOA info{};
+  info.cbSize = sizeof info;
+  // The system's consent prompt, not its error boxes; returns once the new
+  // process runs or the user said no.
+  info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+  info.lpVerb = "runas";
+  info.lpFile = program.c_str();
+  info.lpParameters = parameters.c_str();
+  info.nShow = SW_SHOWNORMAL;
+  if (ShellExecuteExA(&info) == FALSE) {
+    return GetLastError() == ERROR_CANCELLED ? RestartOutcome::Declined : RestartOutcome::Failed;
+  }
+  return RestartOutcome::Started;
+}
 
 }  // namespace portolan::win32

@@ -5,10 +5,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "desktop/seams.h"
 
 namespace portolan::win32 {
+
+// The argument of a start in a running instance's place: the new instance
+// waits a while for the old one to end instead of refusing to run beside it.
+inline constexpr std::string_view kRestartSwitch = "/restart";
 
 // Opens a process with the rights to end it and to name its image, both on
 // the one handle: the process checked is the process ended.
@@ -20,6 +25,9 @@ class WindowsProcesses final : public Processes {
   // only.
   bool SeesEveryUsersProcesses() override;
   std::string HowToSeeAll() override;
+  bool CanRestartElevated() override { return true; }
+  // The shell's runas verb on this executable, with kRestartSwitch.
+  RestartOutcome RestartElevated() override;
 };
 
 // Puts text as CF_TEXT, the bytes as they are (the ANSI code page), and as

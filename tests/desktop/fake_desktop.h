@@ -155,11 +155,18 @@ class FakeProcesses final : public Processes {
 
   bool SeesEveryUsersProcesses() override { return SeesAll; }
   std::string HowToSeeAll() override { return "run it as root"; }
+  bool CanRestartElevated() override { return CanRestart; }
+  RestartOutcome RestartElevated() override {
+    log_.push_back("restart elevated");
+    return Restart;
+  }
 
   std::map<std::uint32_t, Process> Running;
   PathLetters Letters = PathLetters::IgnoreAsciiCase;
   std::vector<std::uint32_t> Ended;
   bool SeesAll = true;
+  bool CanRestart = false;
+  RestartOutcome Restart = RestartOutcome::Started;
 
  private:
   class Opened final : public RunningProcess {

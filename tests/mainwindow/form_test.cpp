@@ -111,6 +111,54 @@ TEST_F(FormTest, TheLimitedNoteShowsWhereOtherUsersProcessesAreHidden) {
   }
 }
 
+// The options menu offers a start as an administrator only to a program
+// that does not see every user's processes and can start itself so.
+TEST_F(FormTest, TheRestartItemShowsWhereItCanShowMore) {
+  struct Case {
+    bool seesAll;
+    bool canRestart;
+    bool shown;
+  };
+  for (const Case c : {Case{false, true, true}, Case{false, false, false}, Case{true, true, false}}) {
+    SCOPED_TRACE(::testing::Message() << "sees all " << c.seesAll << ", can restart " << c.canRestart);
+    FakeDesktop machine;
+    machine.processes.SeesAll = c.seesAll;
+    machine.processes.CanRestart = c.canRestart;
+    TFormPortolan window(machine.Get());
+    window.DoCreate();
+    EXPECT_EQ(window.NRestartLine.Visible(), c.shown);
+    EXPECT_EQ(window.NRestartElevated.Visible(), c.shown);
+  }
+}
+
+// Started: this window closes without the exit question, the new instance
+// in its place. Declined: nothing happens. Refused: the user is told.
+TEST_F(FormTest, TheRestartClosesThisWindowOnlyOnceTheNewOneRuns) {
+  struct Case {
+    RestartOutcome outcome;
+    Strings calls;
+    bool closed;
+  };
+  const Case cases[] = {
+      {RestartOutcome::Started, {"restart elevated"}, true},
+      {RestartOutcome::Declined, {"restart elevated"}, false},
+      {RestartOutcome::Failed, {"restart elevated", "message 无法以管理员身份重新运行。"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.calls.back());
+    FakeDesktop machine;
+    machine.processes.SeesAll = false;
+    machine.processes.CanRestart = true;
+    machine.processes.Restart = c.outcome;
+    TFormPortolan window(machine.Get());
+    window.DoCreate();
+    const std::size_t from = machine.calls.size();
+    window.NRestartElevated.Click();
+    EXPECT_EQ(machine.CallsSince(from), c.calls);
+    EXPECT_EQ(window.CloseAction(), c.closed ? ui::TCloseAction::Free : ui::TCloseAction::None);
+  }
+}
+
 TEST_F(FormTest, FirstStartWithoutSettingsKeepsTheDefaultsAndWritesNothing) {
   Fill({});
 

@@ -89,8 +89,13 @@ TEST_F(LayoutTest, EachOptionHasItsBoxKeyDefaultAndMenuItem) {
   };
   const Option options[] = {
       {&form.CBShowLocal, true}, {&form.CBAutoRefresh, false}, {&form.CBAlwaysTop, true}, {&form.CBShowInfo, false}};
+  // The options' items, then a line and the item that starts the program
+  // again as an administrator.
   const std::vector<ui::TMenuItem*>& items = form.PmOptions.Items();
-  ASSERT_EQ(items.size(), std::size(options));
+  ASSERT_EQ(items.size(), std::size(options) + 2);
+  EXPECT_TRUE(items[std::size(options)]->IsLine());
+  EXPECT_EQ(items.back()->Caption(), "以管理员身份重新运行");
+  EXPECT_FALSE(items.back()->IsCheckItem());
   for (std::size_t i = 0; i < std::size(options); ++i) {
     const ui::TCheckBox& box = *options[i].box;
     SCOPED_TRACE(box.Name());

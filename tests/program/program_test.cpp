@@ -17,6 +17,7 @@
 #include "forms/portolan_texts.h"
 #include "tests/win32/dialog_watch.h"
 #include "win32/handles.h"
+#include "win32/row_command_seams.h"
 
 namespace portolan::testing {
 namespace {
@@ -144,10 +145,10 @@ TEST_F(ProgramResources, IconAndPicturesAreThereByTheirNames) {
 
 class RunningProgram {
  public:
-  RunningProgram() {
+  explicit RunningProgram(const std::string& arguments = {}) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
-    std::string command = "\"" + ProgramPath() + "\"";
+    std::string command = "\"" + ProgramPath() + "\"" + (arguments.empty() ? "" : " " + arguments);
     PROCESS_INFORMATION process{};
     if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                        &process) != FALSE) {
@@ -241,6 +242,19 @@ TEST(ProgramRunTest, SecondStartTellsAndOpensNoWindow) {
   EXPECT_FALSE(seen->Yes);
   EXPECT_TRUE(MainWindows(second.Id()).empty());
   EXPECT_EQ(second.WaitForEnd(10000), std::optional<DWORD>(0));
+}
+
+// A start in another instance's place waits for that one to end, then runs.
+TEST(ProgramRunTest, RestartWaitsForTheInstanceItReplaces) {
+  win32::KernelHandle held(CreateMutexA(nullptr, FALSE, "Portolan"));
+  ASSERT_TRUE(held);
+  const RunningProgram restarted(std::string(win32::kRestartSwitch));
+  ASSERT_TRUE(restarted.Started());
+  EXPECT_EQ(WaitForMainWindow(restarted.Id(), 1000), nullptr);
+  held = {};
+  const HWND window = WaitForMainWindow(restarted.Id(), kStartLimit);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(Text(window), texts::kCaption);
 }
 
 // The program as a user starts it: its window over the machine's endpoints;

@@ -11,7 +11,7 @@ namespace {
 constexpr UINT_PTR kSubclassId = 1;
 
 const char* ClassName(WindowClass kind) {
-  return kind == WindowClass::Form ? "PortolanForm" : "PortolanPanel";
+  return kind == WindowClass::Form ? kFormClassName : "PortolanPanel";
 }
 
 // The class, registered by the first window of its kind; the system keeps it,

@@ -19,6 +19,8 @@ namespace portolan::win32::peers {
 
 // The program's own window classes, each registered once.
 enum class WindowClass { Form, Panel };
+// The class of a form's window, by which another process finds it.
+inline constexpr const char* kFormClassName = "PortolanForm";
 
 class WindowPeer {
  public:
