@@ -28,9 +28,16 @@ endfunction()
 
 # A program that only the tests run: its own sources compile without
 # optimisation, in about half the time; the libraries it links keep theirs.
+# MinGW's linker takes twice as long to write a program with its debug
+# information, which Wine's debugger hardly uses: the tests' programs go
+# without.
 function(portolan_test_program target)
   portolan_executable(${target} ${ARGN})
   target_compile_options(${target} PRIVATE -O0)
+  if(WIN32)
+    target_compile_options(${target} PRIVATE -g0)
+    target_link_options(${target} PRIVATE -Wl,--strip-debug)
+  endif()
 endfunction()
 
 # A GoogleTest program registered with CTest; under MinGW it runs in Wine,
