@@ -3,7 +3,7 @@
 # The version header, from the project's version (a missing part counts 0).
 foreach(part MAJOR MINOR PATCH)
   set(PORTOLAN_VERSION_${part} ${PROJECT_VERSION_${part}})
-  if(PORTOLAN_VERSION_${part} STREQUAL "")
+  if("${PORTOLAN_VERSION_${part}}" STREQUAL "")
     set(PORTOLAN_VERSION_${part} 0)
   endif()
 endforeach()
