@@ -219,6 +219,9 @@ class WineInstallTest(unittest.TestCase):
         # What an earlier run left installed goes first.
         self.wine("msiexec", "/x", self.msi, "/qn", check=False)
 
+    def tearDown(self):
+        run(WINE_RUN, "--down", env=self.environment, check=False)
+
     def wine(self, *command, check=True, environment=None):
         return run(WINE_RUN, *command, env=environment or self.environment, check=check, timeout=300)
 
