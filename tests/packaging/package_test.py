@@ -154,7 +154,10 @@ class DebianPackageTest(unittest.TestCase):
 
 def msi_table(name: str) -> list[dict[str, str]]:
     """A table of the installer, one dictionary a row."""
-    lines = run("msiinfo", "export", ARGS.msi, name).stdout.splitlines()
+    # msiinfo writes a table's binary streams (the Icon table's) as files
+    # into the directory it runs in.
+    with tempfile.TemporaryDirectory() as streams:
+        lines = run("msiinfo", "export", pathlib.Path(ARGS.msi).resolve(), name, cwd=streams).stdout.splitlines()
     columns = lines[0].split("\t")
     return [dict(zip(columns, line.split("\t"))) for line in lines[3:]]
 
