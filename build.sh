@@ -4,6 +4,8 @@
 #   ./build.sh run-wine     build the owner-table Windows build and start its window in Wine
 #   ./build.sh test         build every preset and run every test
 #   ./build.sh screenshot   draw the Linux window and its details dialog into docs/
+#   ./build.sh package      make the Debian package and the Windows installers and zips in dist/
+#   ./build.sh test-packages  make the packages and test them (also part of test)
 # Missing build tools are installed with apt-get first.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,6 +17,8 @@ packages=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev
 packages+=(clang libclang-rt-14-dev)  # the fuzz targets (linux-fuzz)
 packages+=(qt6-base-dev fonts-wqy-microhei)  # the Linux window and its Chinese texts
 packages+=(dbus-daemon)  # the file manager's test on a session bus of its own
+# The packages and their tests.
+package_tools=(dpkg-dev lintian desktop-file-utils appstream wixl msitools)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -22,7 +26,7 @@ as_root() {
 
 install_missing() {
   local missing=()
-  for package in "${packages[@]}"; do
+  for package in "${packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || missing+=("$package")
   done
   if [ ${#missing[@]} -gt 0 ]; then
@@ -65,6 +69,37 @@ run_wine() {
   cmake/wine-run "$tree/program/Portolan.exe"
 }
 
+# The packages into dist/, made from the trees the tests build: only the
+# programs and their help are built for them, and nothing built is built
+# again.
+make_packages() {
+  install_missing "${package_tools[@]}"
+  rm -rf dist build/linux/dist build/win-extended/dist build/win-owner/dist
+  mkdir -p dist
+  build linux portolan portolan-snapshot portolan_help portolan_package_files
+  (cd build/linux && cpack -G DEB >/dev/null)
+  cp build/linux/dist/*.deb dist/
+  for preset in win-extended win-owner; do
+    build "$preset" portolan_packages
+    cp "build/$preset/dist/"* dist/
+  done
+  ls -l dist
+}
+
+# The packages in dist/ checked as a user gets them; the Windows ones are
+# installed, run and removed in their build tree's Wine prefix.
+test_packages() {
+  local version
+  version=$(sed -n 's/^#define PORTOLAN_VERSION "\(.*\)"$/\1/p' build/linux/generated/portolan_version.h)
+  python3 -B tests/packaging/package_test.py deb dist/portolan_"$version"_*.deb --version "$version"
+  for backend in extended owner; do
+    build "win-$backend" program_test
+    python3 -B tests/packaging/package_test.py windows --build "$backend" --version "$version" \
+      --msi "dist/Portolan-$version-$backend-x64.msi" --zip "dist/Portolan-$version-$backend-x64.zip" \
+      --tree "build/win-$backend"
+  done
+}
+
 case "${1:-}" in
   run)
     install_missing
@@ -91,12 +126,24 @@ case "${1:-}" in
       ctest --preset "$preset" -j2
       times+=("$(printf '%-13s build %4d s   test %4d s' "$preset" $((built - start)) $((SECONDS - built)))")
     done
+    echo "== packages"
+    start=$SECONDS
+    make_packages
+    test_packages
+    times+=("$(printf '%-13s make and test %4d s' packages $((SECONDS - start)))")
     echo "== time per preset"
     printf '%s\n' "${times[@]}"
     echo "in all: $SECONDS s"
     ;;
+  package)
+    make_packages
+    ;;
+  test-packages)
+    make_packages
+    test_packages
+    ;;
   *)
-    sed -n '2,7p' "$0" >&2
+    sed -n '2,9p' "$0" >&2
     exit 2
     ;;
 esac

@@ -1,5 +1,15 @@
 # Settings every target of our own shares.
 
+# The version header, from the project's version (a missing part counts 0).
+foreach(part MAJOR MINOR PATCH)
+  set(PORTOLAN_VERSION_${part} ${PROJECT_VERSION_${part}})
+  if("${PORTOLAN_VERSION_${part}}" STREQUAL "")
+    set(PORTOLAN_VERSION_${part} 0)
+  endif()
+endforeach()
+set(PORTOLAN_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/portolan_version.h.in ${PORTOLAN_GENERATED_DIR}/portolan_version.h @ONLY)
+
 # Our own code builds with every warning as an error, on both compilers.
 function(portolan_target target)
   target_compile_options(${target} PRIVATE
@@ -8,7 +18,7 @@ function(portolan_target target)
     -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-align -Wcast-qual
     -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough
     -Wmissing-declarations -Wundef)
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PORTOLAN_GENERATED_DIR})
   if(WIN32)
     # The system's fixed texts are GBK bytes in the Windows builds.
     target_compile_options(${target} PRIVATE -fexec-charset=CP936)

@@ -4,11 +4,13 @@
 
 #include <string_view>
 
+#include "portolan_version.h"
+
 namespace portolan::texts {
 
 inline constexpr std::string_view kApplicationTitle = "Portolan";
 inline constexpr std::string_view kAlreadyRunning = "The program already start";
-inline constexpr std::string_view kCaption = "Portolan V1.0(网络连接查看器)";
+inline constexpr std::string_view kCaption = "Portolan V" PORTOLAN_VERSION "(网络连接查看器)";
 
 // The maker's addresses.
 inline constexpr std::string_view kHomePage = "https://portolan.example.org/";

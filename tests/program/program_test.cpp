@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "forms/picture_names.h"
 #include "forms/portolan_texts.h"
+#include "portolan_version.h"
 #include "tests/win32/dialog_watch.h"
 #include "win32/handles.h"
 #include "win32/row_command_seams.h"
@@ -30,9 +32,14 @@ constexpr bool kOwnerBuild = true;
 constexpr bool kOwnerBuild = false;
 #endif
 
-// The program's path as Windows names it: Wine shows the root of the Linux
-// file system as drive Z.
+// The program the tests read and run, as Windows names it: this build's
+// Portolan.exe (Wine shows the root of the Linux file system as drive Z), or
+// the copy a package installed, named by PORTOLAN_INSTALLED_PROGRAM.
 std::string ProgramPath() {
+  const char* installed = std::getenv("PORTOLAN_INSTALLED_PROGRAM");
+  if (installed != nullptr && installed[0] != '\0') {
+    return installed;
+  }
   std::string path = "Z:" + std::string(PORTOLAN_PROGRAM);
   for (char& c : path) {
     c = c == '/' ? '\\' : c;
@@ -119,7 +126,14 @@ TEST(ProgramVersionTest, VersionSaysWhatTheProgramIsInChinese) {
             kOwnerBuild ? "网络连接查看器（所有者表版本）" : "网络连接查看器（扩展表版本）");
   EXPECT_EQ(VersionString(block, "CompanyName"), "Portolan 开发组");
   EXPECT_EQ(VersionString(block, "OriginalFilename"), "Portolan.exe");
-  EXPECT_EQ(VersionString(block, "FileVersion"), "1.0.0.0");
+  EXPECT_EQ(VersionString(block, "FileVersion"), PORTOLAN_FILE_VERSION);
+  EXPECT_EQ(VersionString(block, "ProductVersion"), PORTOLAN_VERSION);
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_NE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length), FALSE);
+  const DWORD majorMinor = (DWORD{PORTOLAN_VERSION_MAJOR} << 16) | DWORD{PORTOLAN_VERSION_MINOR};
+  EXPECT_EQ(fixed->dwFileVersionMS, majorMinor);
+  EXPECT_EQ(fixed->dwProductVersionMS, majorMinor);
 }
 
 TEST_F(ProgramResources, IconAndPicturesAreThereByTheirNames) {
