@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/list/quiet_desktop.h"
+#include "bench/list/synthetic_tables.h"
 #include "mainwindow/form_portolan.h"
 #include "win32/peers/context.h"
 #include "win32/peers/form_peers.h"
@@ -29,17 +30,7 @@
 namespace portolan {
 namespace {
 
-class PreparedSnapshot final : public EndpointSnapshot {
- public:
-  void Prepare(const FileTable& tcp) { next_ = tcp; }
-  void GetTcpUdpTable() override {
-    std::swap(TcpTable, next_);
-    UdpTable.clear();
-  }
-
- private:
-  FileTable next_;
-};
+using bench::PreparedSnapshot;
 
 class NoErrors final : public win32::peers::ErrorDisplay {
  public:
@@ -121,10 +112,10 @@ Figures Measure(std::uint32_t count, int runs) {
   const Desktop given = quiet.Get(snapshot);
   const std::unique_ptr<ui::ImageListPeer> imageLists = ui::MakeImageListPeer();
   const std::unique_ptr<SystemIcons> icons = MakeSystemIcons();
-  TFormPortolan form(Desktop{given.snapshot, given.privilege, *imageLists, *icons, given.settings, given.shell,
+  TFormPortolan form(Desktop{given.snapshots, given.privilege, *imageLists, *icons, given.settings, given.shell,
                              given.messages, given.places, given.processes, given.clipboard, given.files,
-                             given.windows});
-  snapshot.Prepare(first);
+                             given.windows, given.windowThread});
+  snapshot.Prepare(first, {});
   form.DoCreate();
   NoErrors errors;
   NoMenus menus;
@@ -137,7 +128,7 @@ Figures Measure(std::uint32_t count, int runs) {
   std::vector<double> window;
   std::vector<double> refresh;
   for (int run = 0; run < runs; ++run) {
-    snapshot.Prepare(run % 2 == 0 ? second : first);
+    snapshot.Prepare(run % 2 == 0 ? second : first, {});
     form.VTS.BeginUpdate();
     form.RefreshList();
     window.push_back(Milliseconds([&] {
@@ -147,7 +138,7 @@ Figures Measure(std::uint32_t count, int runs) {
     if (SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) != static_cast<LRESULT>(form.VTS.TotalCount())) {
       std::fputs("the list's count is not the tree's\n", stderr);
     }
-    snapshot.Prepare(run % 2 == 0 ? first : second);
+    snapshot.Prepare(run % 2 == 0 ? first : second, {});
     refresh.push_back(Milliseconds([&] {
       SendMessageA(peers.WindowOf(form.BTNRefresh), BM_CLICK, 0, 0);
       UpdateWindow(list);
