@@ -2,11 +2,10 @@
 // Qt peers, on Qt's offscreen platform unless another is named): the time
 // from the process's start to the window's first paint, which comes before
 // the first snapshot is in; and, at 10,000 and 100,000 rows, the longest
-// time the window's thread is busy without coming back to its event loop
-// during a refresh, from the click to the merged list painted. Prints one
+// time the window's thread spends on one event of its loop during a
+// refresh, from the click to the merged list painted. Prints one
 // figure a line as `name: value unit`.
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -68,7 +67,7 @@ class ReportingErrors final : public qt::ErrorReporter {
   void Report(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
 };
 
-// Notes the first paint of a widget.
+// Notes the first paint of any widget of the application.
 class FirstPaint final : public QObject {
  public:
   double At = 0;  // seconds since boot
@@ -82,24 +81,35 @@ class FirstPaint final : public QObject {
   }
 };
 
-// The longest stretch the thread spent between waking and waiting again.
-class BusyWatch final : public QObject {
+// The application, timing each event it hands out from the event loop
+// (not those sent while one is handled): the longest is the longest time
+// the window's thread did not come back to its loop.
+class TimedApplication final : public QApplication {
  public:
-  BusyWatch() {
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { awake_ = Clock::now(); });
-    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-      longest_ = std::max(longest_, Clock::now() - awake_);
-    });
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (depth_ > 0) {
+      return QApplication::notify(receiver, event);
+    }
+    ++depth_;
+    const Clock::time_point start = Clock::now();
+    bool handled = false;
+    try {
+      handled = QApplication::notify(receiver, event);
+    } catch (...) {
+      --depth_;
+      throw;
+    }
+    longest_ = std::max(longest_, Clock::now() - start);
+    --depth_;
+    return handled;
   }
-  void Reset() {
-    longest_ = {};
-    awake_ = Clock::now();
-  }
+  void ResetLongest() { longest_ = {}; }
   double LongestMs() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
 
  private:
-  Clock::time_point awake_ = Clock::now();
+  int depth_ = 0;
   Clock::duration longest_{};
 };
 
@@ -127,7 +137,8 @@ int Run(int argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
-  QApplication application(argc, argv);
+  TimedApplication application(argc, argv);
+  const double applicationMade = BootSeconds();
   SlowSnapshot snapshots(kSnapshotTime);
   snapshots.Prepare(Synthetic(1000).tcp, {});
   QuietDesktop quiet;
@@ -144,19 +155,22 @@ int Run(int argc, char** argv) {
   qt::PeerContext context{errors, menus, pictures};
   windowThread.SetErrors(&errors);
   const std::unique_ptr<qt::FormPeer> window = qt::MakeWindow(form, context);
+  const double windowMade = BootSeconds();
   FirstPaint firstPaint;
-  window->installEventFilter(&firstPaint);
+  application.installEventFilter(&firstPaint);
   window->show();
   while (firstPaint.At == 0) {
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
+  application.removeEventFilter(&firstPaint);
   if (started > 0) {
+    Print("start_to_application_made", (applicationMade - started) * 1000, "ms");
+    Print("start_to_window_made", (windowMade - started) * 1000, "ms");
     Print("start_to_first_paint", (firstPaint.At - started) * 1000, "ms");
   }
   Print("first_paint_before_first_snapshot", form.Refreshing() ? 1 : 0, "(1: yes)");
   RunUntilMerged(form);
 
-  BusyWatch busy;
   for (const std::uint32_t rows : {10000U, 100000U}) {
     const Tables base = Synthetic(rows);
     const Tables changed = Changed(base, rows);
@@ -167,10 +181,10 @@ int Run(int argc, char** argv) {
     for (int run = 0; run < kRuns; ++run) {
       const Tables& next = run % 2 == 0 ? changed : base;
       snapshots.Prepare(next.tcp, next.udp);
-      busy.Reset();
+      application.ResetLongest();
       QTimer::singleShot(0, [&form] { form.BTNRefresh.Click(); });
       RunUntilMerged(form);
-      longest.push_back(busy.LongestMs());
+      longest.push_back(application.LongestMs());
     }
     Print("window_thread_longest_busy_" + std::to_string(rows), *std::max_element(longest.begin(), longest.end()),
           "ms");
