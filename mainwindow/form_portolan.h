@@ -16,7 +16,9 @@
 // thread by move; the window never waits for it but for a short while as it
 // closes.
 
-#include <chrono>
+// (<chrono> itself holds a character that code page 936 lacks; the
+// durations come with <condition_variable>.)
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <memory>

@@ -10,7 +10,8 @@
 // run, its snapshot and, while the window has not let go, the window
 // thread's Post; so a window that closes frees nothing the worker uses.
 
-#include <chrono>
+// (<chrono> itself holds a character that code page 936 lacks; the
+// durations come with <condition_variable>.)
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -48,8 +49,8 @@ class SnapshotRun final : public std::enable_shared_from_this<SnapshotRun> {
 
   std::mutex mutex_;
   std::condition_variable takenSignal_;
-  bool taken_ = false;               // guarded by mutex_
-  WindowThread* thread_ = nullptr;   // guarded by mutex_; null once the window let go
+  bool taken_ = false;                          // guarded by mutex_
+  WindowThread* thread_ = nullptr;              // guarded by mutex_; null once the window let go
   std::unique_ptr<EndpointSnapshot> snapshot_;  // see above: the worker's until taken_
   std::exception_ptr error_;                    // as snapshot_
   Done done_;                                   // the window thread's only

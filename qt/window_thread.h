@@ -25,7 +25,7 @@ class QtWindowThread final : public WindowThread {
  private:
   void Run(const std::function<void()>& call);
 
-  QObject receiver_;                  // of the window's thread
+  QObject receiver_;                 // of the window's thread
   ErrorReporter* errors_ = nullptr;  // the window thread's only
 };
 

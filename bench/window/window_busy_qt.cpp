@@ -6,6 +6,8 @@
 // refresh, from the click to the merged list painted. Prints one
 // figure a line as `name: value unit`.
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -17,7 +19,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "bench/list/quiet_desktop.h"
@@ -146,9 +147,9 @@ int Run(int argc, char** argv) {
   qt::DesktopIcons icons(linux::DesktopEntryIcons({}, {}));
   qt::QtWindowThread windowThread;
   const Desktop desktop = quiet.Get(snapshots);
-  TFormPortolan form(Desktop{desktop.snapshots, desktop.privilege, imageLists, icons, desktop.settings,
-                             desktop.shell, desktop.messages, desktop.places, desktop.processes, desktop.clipboard,
-                             desktop.files, desktop.windows, windowThread});
+  TFormPortolan form(Desktop{desktop.snapshots, desktop.privilege, imageLists, icons, desktop.settings, desktop.shell,
+                             desktop.messages, desktop.places, desktop.processes, desktop.clipboard, desktop.files,
+                             desktop.windows, windowThread});
   ReportingErrors errors;
   qt::ExecMenuPresenter menus;
   qt::Pictures pictures;

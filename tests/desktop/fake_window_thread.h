@@ -6,7 +6,8 @@
 // thread of its own, and what it posts waits until the test, standing for
 // the message loop, runs it on its own thread.
 
-#include <chrono>
+// (<chrono> itself holds a character that code page 936 lacks; the
+// durations come with <condition_variable>.)
 #include <condition_variable>
 #include <deque>
 #include <functional>

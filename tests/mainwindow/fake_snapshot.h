@@ -6,7 +6,8 @@
 // reads the tables, until the test lets them go.
 
 #include <atomic>
-#include <chrono>
+// (<chrono> itself holds a character that code page 936 lacks; the
+// durations come with <condition_variable>.)
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -64,7 +65,7 @@ class FakeSnapshot final : public SnapshotMaker {
 
   std::atomic<int> Taken{0};
   std::vector<std::string>* Log = nullptr;  // where each snapshot taken is noted
-  std::function<void()> OnTake;              // runs as each snapshot is taken
+  std::function<void()> OnTake;             // runs as each snapshot is taken
 
  private:
   class Made final : public EndpointSnapshot {

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+// (<chrono> itself holds a character that code page 936 lacks; the
+// durations come with <condition_variable>.)
+#include <condition_variable>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -53,8 +55,8 @@ class RefreshAsideTest : public ListTest {
   // Whether anything more was posted within a short while.
   bool MorePosted() { return desktop.windowThread.RunNext(milliseconds(200)); }
   bool CountsShown() const {
-    return form.LabAppCount.Visible() && form.Label3.Visible() && form.LabNetCount.Visible() &&
-           form.Label5.Visible() && form.Label1.Caption() == texts::kCountsBefore;
+    return form.LabAppCount.Visible() && form.Label3.Visible() && form.LabNetCount.Visible() && form.Label5.Visible() &&
+           form.Label1.Caption() == texts::kCountsBefore;
   }
 };
 
@@ -99,13 +101,21 @@ TEST_F(RefreshAsideTest, WhatAsksForARefreshMeanwhileGetsExactlyOneMore) {
     std::function<void(TFormPortolan&)> ask;
   };
   const std::vector<Case> cases = {
-      {"button clicked twice", [](TFormPortolan& window) { window.BTNRefresh.Click(), window.BTNRefresh.Click(); }},
+      {"button clicked twice",
+       [](TFormPortolan& window) {
+         window.BTNRefresh.Click();
+         window.BTNRefresh.Click();
+       }},
       {"timer ticks already on their way",
        [](TFormPortolan& window) {
          window.Timer1Timer(window.Timer1);
          window.Timer1Timer(window.Timer1);
        }},
-      {"show-local switched off and on", [](TFormPortolan& window) { window.CBShowLocal.Click(), window.CBShowLocal.Click(); }},
+      {"show-local switched off and on",
+       [](TFormPortolan& window) {
+         window.CBShowLocal.Click();
+         window.CBShowLocal.Click();
+       }},
       {"auto refresh switched on, then its tick",
        [](TFormPortolan& window) {
          window.CBAutoRefresh.Click();
