@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-presets=(linux linux-asan linux-fuzz win-extended win-owner)
+presets=(linux linux-asan linux-tsan linux-fuzz win-extended win-owner)
 packages=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev
           g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
           wine wine64 locales iproute2 python3 fp-utils libchm-bin)

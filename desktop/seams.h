@@ -4,10 +4,13 @@
 // None of them reports an error but where a result says so.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "controls/system_icons.h"
@@ -182,10 +185,55 @@ class FileManager {
   ~FileManager() = default;
 };
 
+// Makes the window's snapshot of the machine's endpoints, which it takes
+// anew at every refresh, each time on a thread of its own. That thread may
+// outlive the window and this desktop: a snapshot made here owns, or
+// shares, everything it reads through.
+class SnapshotMaker {
+ public:
+  SnapshotMaker() = default;
+  SnapshotMaker(const SnapshotMaker&) = delete;
+  SnapshotMaker& operator=(const SnapshotMaker&) = delete;
+  virtual std::unique_ptr<EndpointSnapshot> MakeSnapshot() = 0;
+
+ protected:
+  ~SnapshotMaker() = default;
+};
+
+// The window's thread, and work kept off it. The window's thread runs the
+// message loop and owns every window, component and row; work that waits
+// for the system runs aside and hands its result back with Post.
+class WindowThread {
+ public:
+  WindowThread() = default;
+  WindowThread(const WindowThread&) = delete;
+  WindowThread& operator=(const WindowThread&) = delete;
+
+  // Hands a call to the window's thread, which runs it between its other
+  // events, in the order handed, also while a message box or dialog is
+  // open. Called from any thread; never waits for the window's thread. A
+  // call that throws is reported as an event's error is.
+  virtual void Post(std::function<void()> call) = 0;
+
+  // Runs the work on a new thread that nobody waits for, and returns at
+  // once; where no thread can be had, runs it here before returning. The
+  // work must not throw.
+  virtual void RunAside(std::function<void()> work) {
+    try {
+      std::thread(work).detach();
+    } catch (const std::system_error&) {
+      work();
+    }
+  }
+
+ protected:
+  ~WindowThread() = default;
+};
+
 // Everything the main window is given to work with; all of it outlives the
 // window.
 struct Desktop {
-  EndpointSnapshot& snapshot;
+  SnapshotMaker& snapshots;
   PrivilegeSource& privilege;
   ui::ImageListPeer& imageLists;
   SystemIcons& systemIcons;
@@ -197,6 +245,7 @@ struct Desktop {
   Clipboard& clipboard;
   FileManager& files;
   ui::FormWindows& windows;  // the windows of the dialogs the window opens
+  WindowThread& windowThread;
 };
 
 }  // namespace portolan

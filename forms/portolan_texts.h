@@ -21,6 +21,8 @@ inline constexpr std::string_view kMailScheme = "mailto:";
 inline constexpr std::string_view kCountsBefore = "当前有";
 inline constexpr std::string_view kCountsBetween = "个程序已连接或尝试连接网络，共建立";
 inline constexpr std::string_view kCountsAfter = "个连接。";
+// In the sentence's place until the first snapshot has been read.
+inline constexpr std::string_view kReadingConnections = "正在读取网络连接…";
 
 inline constexpr std::string_view kHomePageButton = "主页";
 inline constexpr std::string_view kHelpButton = "帮助";

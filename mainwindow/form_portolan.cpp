@@ -119,13 +119,22 @@ static_assert(EveryNamedHandlerExists(), "the window's description names a handl
 TFormPortolan::TFormPortolan(const Desktop& desktop, std::unique_ptr<EntryFinder> finder)
     : TForm(nullptr, forms::kFormPortolan.name),
       desktop_(desktop),
-      finder_(finder != nullptr ? std::move(finder) : std::make_unique<HashedEntryFinder>()) {
+      finder_(finder != nullptr ? std::move(finder) : std::make_unique<HashedEntryFinder>()),
+      snapshot_(desktop_.snapshots.MakeSnapshot()) {
   LoadDescription();
 }
 
-// The components go before the window's fields and the base: the list's
-// rows are freed while the window can still answer for them.
-TFormPortolan::~TFormPortolan() { VTS.Clear(); }
+// A snapshot still being taken is let go first: nothing of the window is
+// called once it is back. The components go before the window's fields and
+// the base: the list's rows are freed while the window can still answer for
+// them.
+TFormPortolan::~TFormPortolan() {
+  if (run_ != nullptr) {
+    run_->Abandon(kCloseWait);
+    run_.reset();
+  }
+  VTS.Clear();
+}
 
 template <typename Result, typename... Args>
 void TFormPortolan::Bind(std::function<Result(Args...)>& event, std::string_view handler) {
@@ -213,8 +222,19 @@ void TFormPortolan::FormCreate(ui::TComponent&) {
   const bool canRestart = limited && desktop_.processes.CanRestartElevated();
   NRestartLine.SetVisible(canRestart);
   NRestartElevated.SetVisible(canRestart);
-  FillList();
-  FLoading = false;
+  ShowCountSentence(false);
+  BTNRefresh.SetEnabled(false);
+  if (CBAutoRefresh.Checked()) {
+    Timer1.SetEnabled(false);
+  }
+  StartSnapshot();
+}
+
+void TFormPortolan::ShowCountSentence(bool shown) {
+  Label1.SetCaption(std::string(shown ? texts::kCountsBefore : texts::kReadingConnections));
+  for (ui::TLabel* label : {&LabAppCount, &Label3, &LabNetCount, &Label5}) {
+    label->SetVisible(shown);
+  }
 }
 
 void TFormPortolan::FormCloseQuery(ui::TComponent&, bool& canClose) {
@@ -272,7 +292,9 @@ void TFormPortolan::CBShowLocalClick(ui::TComponent&) {
 
 void TFormPortolan::CBAutoRefreshClick(ui::TComponent&) {
   const bool saved = SaveSetting(CBAutoRefresh.Tag());
-  Timer1.SetEnabled(CBAutoRefresh.Checked());
+  // While a snapshot is being taken the timer stays off; it comes on as the
+  // snapshot is merged.
+  Timer1.SetEnabled(CBAutoRefresh.Checked() && !Refreshing());
   ReportUnsaved(saved);
 }
 
@@ -294,22 +316,59 @@ void TFormPortolan::CBShowInfoClick(ui::TComponent&) {
 }
 
 void TFormPortolan::BTNRefreshClick(ui::TComponent&) {
+  if (run_ != nullptr) {
+    refreshAgain_ = true;
+    return;
+  }
   BTNRefresh.SetEnabled(false);
   if (CBAutoRefresh.Checked()) {
     Timer1.SetEnabled(false);
   }
-  // Both come back on however the refresh ends; the timer's period then
-  // starts anew.
-  struct Restore {
-    TFormPortolan& form;
-    ~Restore() {
-      form.BTNRefresh.SetEnabled(true);
-      if (form.CBAutoRefresh.Checked()) {
-        form.Timer1.SetEnabled(true);
+  StartSnapshot();
+}
+
+// The run is the window's before it starts: a snapshot handed back at once
+// (a thread that could not be had) finds it.
+void TFormPortolan::StartSnapshot() {
+  auto run = std::make_shared<SnapshotRun>(
+      std::move(snapshot_), [this](std::unique_ptr<EndpointSnapshot> snapshot, std::exception_ptr error) {
+        SnapshotTaken(std::move(snapshot), error);
+      });
+  run_ = run;
+  run->Start(desktop_.windowThread);
+}
+
+void TFormPortolan::SnapshotTaken(std::unique_ptr<EndpointSnapshot> snapshot, std::exception_ptr error) {
+  snapshot_ = std::move(snapshot);
+  run_.reset();
+  const bool first = !std::exchange(filled_, true);
+  if (error == nullptr) {
+    try {
+      if (first) {
+        FillList();
+        FLoading = false;
+      } else {
+        RefreshList();
       }
+    } catch (...) {
+      error = std::current_exception();
     }
-  } restore{*this};
-  RefreshList();
+  }
+  if (first) {
+    ShowCountSentence(true);
+  }
+  // Both come back on however the refresh ended; the timer's period then
+  // starts anew.
+  BTNRefresh.SetEnabled(true);
+  if (CBAutoRefresh.Checked()) {
+    Timer1.SetEnabled(true);
+  }
+  if (std::exchange(refreshAgain_, false)) {
+    BTNRefresh.Click();
+  }
+  if (error != nullptr) {
+    std::rethrow_exception(error);
+  }
 }
 
 void TFormPortolan::Timer1Timer(ui::TComponent&) { BTNRefresh.Click(); }
@@ -379,8 +438,10 @@ std::string TFormPortolan::TcpStateName(std::int32_t state) {
 }
 
 void TFormPortolan::FillList() {
-  EndpointSnapshot& snapshot = desktop_.snapshot;
-  snapshot.GetTcpUdpTable();
+  if (snapshot_ == nullptr) {
+    return;
+  }
+  const EndpointSnapshot& snapshot = *snapshot_;
   const ui::TTreeUpdate update(VTS);
   ProgramSet programs;
   for (const File_Rec& entry : snapshot.TcpTable) {
@@ -398,8 +459,10 @@ void TFormPortolan::FillList() {
 }
 
 void TFormPortolan::RefreshList() {
-  EndpointSnapshot& snapshot = desktop_.snapshot;
-  snapshot.GetTcpUdpTable();
+  if (snapshot_ == nullptr) {
+    return;
+  }
+  EndpointSnapshot& snapshot = *snapshot_;
   const ui::TTreeUpdate update(VTS);
   ProgramSet programs;
   finder_->Reset(snapshot.TcpTable, snapshot.UdpTable);
@@ -456,7 +519,7 @@ void TFormPortolan::MatchRows(ProgramSet& programs) {
 void TFormPortolan::MatchRow(ui::TTreeListNode& node, ProgramSet& programs) {
   const TMyRec& row = std::as_const(VTS).NodeData(node);
   bool matched = false;
-  if (row.Protocol == kProtocolTcp ? desktop_.snapshot.TcpTableFailed : desktop_.snapshot.UdpTableFailed) {
+  if (row.Protocol == kProtocolTcp ? snapshot_->TcpTableFailed : snapshot_->UdpTableFailed) {
     matched = true;
   } else if (row.Protocol == kProtocolTcp) {
     File_Rec* entry = finder_->FindTcp(row);

@@ -9,8 +9,18 @@
 //
 // The native peers show the components and hand the user's input to them;
 // the window itself asks the desktop for everything else through `Desktop`.
+//
+// Threads: the window, its components, its rows and its snapshot object
+// between refreshes belong to the window's thread, which runs every handler.
+// Each snapshot is taken aside (SnapshotRun) and handed back to the window's
+// thread by move; the window never waits for it but for a short while as it
+// closes.
 
+// (<chrono> itself holds a character that code page 936 lacks; the
+// durations come with <condition_variable>.)
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,6 +32,7 @@
 #include "mainwindow/entry_finder.h"
 #include "mainwindow/my_rec.h"
 #include "mainwindow/program_set.h"
+#include "mainwindow/snapshot_run.h"
 #include "ui/check_box.h"
 #include "ui/form.h"
 #include "ui/glyph_button.h"
@@ -38,11 +49,18 @@ class TFormPortolan final : public ui::TForm {
  public:
   // The finder is the program's hashed one unless another is given.
   explicit TFormPortolan(const Desktop& desktop, std::unique_ptr<EntryFinder> finder = nullptr);
+  // Lets go of a snapshot still being taken, after waiting for it at most
+  // kCloseWait.
   ~TFormPortolan() override;
+
+  // How long a window that goes waits for the snapshot being taken.
+  static constexpr std::chrono::milliseconds kCloseWait{200};
 
   // ---- The window --------------------------------------------------------
   // Runs once, before the window is shown: settings, list, icons, texts,
-  // the debug privilege and the first fill.
+  // the debug privilege, and the first snapshot started aside. The window
+  // shows the reading text above its empty list, and FLoading stays true,
+  // until the first fill.
   void FormCreate(ui::TComponent& sender);
   // Asks before the window closes; only Yes lets it close.
   void FormCloseQuery(ui::TComponent& sender, bool& canClose);
@@ -60,8 +78,10 @@ class TFormPortolan final : public ui::TForm {
   void CBAutoRefreshClick(ui::TComponent& sender);
   void CBAlwaysTopClick(ui::TComponent& sender);
   void CBShowInfoClick(ui::TComponent& sender);
-  // The refresh button, also clicked in code: a refresh with the button and
-  // the timer off while it runs, both on again however it ends.
+  // The refresh button, also clicked in code: a snapshot taken aside, with
+  // the button and the timer off until it has been merged, both on again
+  // however it ends. A click while a snapshot is being taken asks for one
+  // more refresh after it, however often it comes.
   void BTNRefreshClick(ui::TComponent& sender);
   void Timer1Timer(ui::TComponent& sender);
   void BTNHelpClick(ui::TComponent& sender);
@@ -80,10 +100,17 @@ class TFormPortolan final : public ui::TForm {
   // ---- The connection list -----------------------------------------------
   // "关闭" to "删除" for the states 1 to 12, "未知状态" and the number otherwise.
   static std::string TcpStateName(std::int32_t state);
-  // The first fill of an empty list.
+  // The first fill of an empty list, from the snapshot just taken; nothing
+  // while one is being taken.
   void FillList();
-  // Brings the list up to date with a new snapshot.
+  // Brings the list up to date with the snapshot just taken; nothing while
+  // one is being taken.
   void RefreshList();
+  // Whether a snapshot is being taken.
+  bool Refreshing() const { return run_ != nullptr; }
+  // The latest snapshot as the last fill or merge left it, marks included;
+  // null while a snapshot is being taken.
+  const EndpointSnapshot* LastSnapshot() const { return snapshot_.get(); }
 
   void VTSGetText(ui::TTreeListBase& sender, ui::TTreeListNode* node, int column, ui::TTextType textType,
                   std::string& cellText);
@@ -215,6 +242,15 @@ class TFormPortolan final : public ui::TForm {
   void MatchRow(ui::TTreeListNode& node, ProgramSet& programs);
   void SelectFirstRow();
   void SortByHeader();
+  // Starts the next snapshot aside; the button and the timer are off.
+  void StartSnapshot();
+  // The snapshot is back: the first fill or a merge, the button and the
+  // timer on again, and the refresh asked for meanwhile. What the taking or
+  // the merge threw is thrown on.
+  void SnapshotTaken(std::unique_ptr<EndpointSnapshot> snapshot, std::exception_ptr error);
+  // The count sentence above the list, or in its place the text that the
+  // first snapshot is being read.
+  void ShowCountSentence(bool shown);
 
   // The selected row's record, or null.
   const TMyRec* SelectedRow() const;
@@ -232,6 +268,12 @@ class TFormPortolan final : public ui::TForm {
 
   Desktop desktop_;
   std::unique_ptr<EntryFinder> finder_;
+  // The snapshot object, the window's between snapshots; null while a run
+  // holds it.
+  std::unique_ptr<EndpointSnapshot> snapshot_;
+  std::shared_ptr<SnapshotRun> run_;  // the snapshot being taken, if any
+  bool refreshAgain_ = false;         // a refresh asked for while one runs
+  bool filled_ = false;               // the first snapshot has come back
   // The process last asked to end, until TimerEndCheck looks at it.
   std::unique_ptr<RunningProcess> ending_;
 };

@@ -14,14 +14,15 @@ LinuxDesktop::LinuxDesktop(std::string settingsPath)
       settings_(std::move(settingsPath)),
       messages_(std::string(texts::kApplicationTitle)) {}
 
-Desktop LinuxDesktop::Get(EndpointSnapshot& snapshot, PrivilegeSource& privilege) {
-  return Desktop{snapshot,  privilege, imageLists_, *icons_,    settings_, shell_,
-                 messages_, places_,   processes_,  clipboard_, files_,    windows_};
+Desktop LinuxDesktop::Get(SnapshotMaker& snapshots, PrivilegeSource& privilege) {
+  return Desktop{snapshots, privilege,  imageLists_, *icons_, settings_, shell_,
+                 messages_, places_,    processes_,  clipboard_, files_, windows_, windowThread_};
 }
 
 void LinuxDesktop::SetWindow(QWidget& window, PeerContext& context) {
   messages_.SetParent(&window);
   windows_.SetOwner(&window, &context);
+  windowThread_.SetErrors(&context.errors);
 }
 
 void PrepareApplication() {

@@ -3,8 +3,9 @@
 // once by the program: the settings file in the user's configuration
 // directory, the shell, message boxes and clipboard of Qt, the places, the
 // image lists and the programs' icons, processes ended through pidfds, the
-// file manager over the session bus, and the dialogs' windows. The snapshot
-// and the privilege come from the endpoint backend.
+// file manager over the session bus, the dialogs' windows, and Qt's event
+// loop as the window's thread. The snapshots and the privilege come from the
+// endpoint backend.
 
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "qt/file_manager.h"
 #include "qt/image_lists.h"
 #include "qt/peer_context.h"
+#include "qt/window_thread.h"
 
 namespace portolan::qt {
 
@@ -28,11 +30,12 @@ class LinuxDesktop {
   LinuxDesktop(const LinuxDesktop&) = delete;
   LinuxDesktop& operator=(const LinuxDesktop&) = delete;
 
-  Desktop Get(EndpointSnapshot& snapshot, PrivilegeSource& privilege);
+  Desktop Get(SnapshotMaker& snapshots, PrivilegeSource& privilege);
   QtMessageBoxes& Messages() { return messages_; }
   // The main window, once it is made: message boxes and dialogs stand in
-  // front of it, and the dialogs' peers share its context. Both outlive
-  // every box and dialog shown.
+  // front of it, the dialogs' peers share its context, and the calls posted
+  // to its thread report their errors through the context's. Both outlive
+  // every box, dialog and call.
   void SetWindow(QWidget& window, PeerContext& context);
 
  private:
@@ -46,6 +49,7 @@ class LinuxDesktop {
   QtClipboard clipboard_;
   QtFileManager files_;
   QtFormWindows windows_;
+  QtWindowThread windowThread_;
 };
 
 // Names the application, gives its windows the program icon, and finds an

@@ -1,6 +1,9 @@
 #pragma once
 // The snapshot taken from the operating system through its sources.
 
+#include <memory>
+#include <utility>
+
 #include "snapshot/endpoint_snapshot.h"
 #include "snapshot/sources.h"
 
@@ -10,6 +13,9 @@ class SystemSnapshot final : public EndpointSnapshot {
  public:
   // The sources must outlive the snapshot.
   explicit SystemSnapshot(SnapshotSources& sources) : sources_(sources) {}
+  // Owns its sources.
+  explicit SystemSnapshot(SnapshotSources&& sources)
+      : owned_(std::make_unique<SnapshotSources>(std::move(sources))), sources_(*owned_) {}
 
   // One process snapshot serves both tables. The TCP table is read, turned
   // into records and released before the UDP table is asked for. A table
@@ -20,6 +26,7 @@ class SystemSnapshot final : public EndpointSnapshot {
   void GetTcpUdpTable() override;
 
  private:
+  std::unique_ptr<SnapshotSources> owned_;  // where the snapshot owns them
   SnapshotSources& sources_;
 };
 

@@ -4,14 +4,13 @@ namespace portolan::win32 {
 
 WindowsDesktop::WindowsDesktop(std::string title)
     : sources_(MakeSystemSources()),
-      snapshot_(sources_),
       imageLists_(ui::MakeImageListPeer()),
       icons_(MakeSystemIcons()),
       settings_(places_.ProgramDirectory() + kSettingsFileName),
       messages_(std::move(title)) {}
 
 Desktop WindowsDesktop::Get() {
-  return Desktop{snapshot_,
+  return Desktop{snapshots_,
                  *sources_.Privilege,
                  *imageLists_,
                  *icons_,
@@ -22,13 +21,15 @@ Desktop WindowsDesktop::Get() {
                  rowCommands_.processes,
                  rowCommands_.clipboard,
                  rowCommands_.files,
-                 windows_};
+                 windows_,
+                 windowThread_};
 }
 
 void WindowsDesktop::SetMainWindow(HWND window, peers::PeerContext& context) {
   shell_.SetOwner(window);
   messages_.SetOwner(window);
   windows_.SetOwner(window, &context);
+  windowThread_.SetWindow(window, context.errors);
 }
 
 }  // namespace portolan::win32

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "desktop/seams.h"
+#include "tests/desktop/fake_window_thread.h"
 
 namespace portolan::bench {
 
@@ -24,11 +25,15 @@ class QuietDesktop final : SettingsFile,
                            FileManager,
                            ui::FormWindows {
  public:
-  Desktop Get(EndpointSnapshot& snapshot) {
-    return Desktop{snapshot, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
+  // A snapshot is taken and merged before the click that asked for it
+  // returns.
+  Desktop Get(SnapshotMaker& snapshots) {
+    return Desktop{snapshots, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
+                   windowThread_};
   }
 
  private:
+  testing::FakeWindowThread windowThread_;
   std::optional<std::string> ReadString(std::string_view, std::string_view) override { return std::nullopt; }
   bool WriteString(std::string_view, std::string_view, std::string_view) override { return true; }
   std::string Path() const override { return {}; }

@@ -8,24 +8,41 @@
 #include <tuple>
 #include <utility>
 
+#include <memory>
+
+#include "desktop/seams.h"
 #include "snapshot/endpoint_snapshot.h"
 
 namespace portolan::bench {
 
-// Hands over prepared tables without copying them, so that only the list's
-// own work is timed; the previous tables are released outside the timing.
-class PreparedSnapshot final : public EndpointSnapshot {
+// Makes the window's snapshot object and puts prepared tables straight into
+// it, so that only the list's own work is timed: taking the snapshot then
+// does nothing, and the previous tables are released outside the timing.
+// Prepare only while no snapshot is being taken; the maker outlives the
+// window.
+class PreparedSnapshot final : public SnapshotMaker {
  public:
   void Prepare(const FileTable& tcp, const FileTable& udp) {
     nextTcp_ = tcp;
     nextUdp_ = udp;
+    if (made_ != nullptr) {
+      std::swap(made_->TcpTable, nextTcp_);
+      std::swap(made_->UdpTable, nextUdp_);
+    }
   }
-  void GetTcpUdpTable() override {
-    std::swap(TcpTable, nextTcp_);
-    std::swap(UdpTable, nextUdp_);
+  std::unique_ptr<EndpointSnapshot> MakeSnapshot() override {
+    auto made = std::make_unique<Prepared>();
+    made_ = made.get();
+    return made;
   }
 
  private:
+  class Prepared final : public EndpointSnapshot {
+   public:
+    void GetTcpUdpTable() override {}
+  };
+
+  Prepared* made_ = nullptr;
   FileTable nextTcp_;
   FileTable nextUdp_;
 };

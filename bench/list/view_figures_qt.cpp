@@ -77,9 +77,9 @@ void Measure() {
   qt::QtImageLists imageLists;
   qt::DesktopIcons icons(linux::DesktopEntryIcons({}, {}));
   Desktop desktop = quiet.Get(snapshot);
-  TFormPortolan form(Desktop{desktop.snapshot, desktop.privilege, imageLists, icons, desktop.settings,
+  TFormPortolan form(Desktop{desktop.snapshots, desktop.privilege, imageLists, icons, desktop.settings,
                              desktop.shell, desktop.messages, desktop.places, desktop.processes, desktop.clipboard,
-                             desktop.files, desktop.windows});
+                             desktop.files, desktop.windows, desktop.windowThread});
   snapshot.Prepare(base.tcp, base.udp);
   form.DoCreate();
   ReportingErrors errors;

@@ -4,8 +4,13 @@
 // page again. Also the cost of one cell's text asked for by the ListView
 // (LVM_GETITEMTEXTA, which comes back as LVN_GETDISPINFOA and VTSGetText)
 // for a visible cell, of VTSGetText alone, and of a message the ListView
-// answers by itself (LVM_GETITEMCOUNT), for comparison. Prints one figure a line as
-// `name: value unit`; times are medians.
+// answers by itself (LVM_GETITEMCOUNT), for comparison. Then, with snapshots
+// that take 2 s each on a thread of their own and come back through the
+// form's window messages: the time from the process's start to the
+// window's first paint, before the first snapshot is in, and at 10,000 and
+// 100,000 rows the longest time the window's thread is busy without
+// waiting for messages during a refresh. Prints one figure a line as
+// `name: value unit`; times are medians, the busy times maxima.
 
 #include <windows.h>
 #include <commctrl.h>
@@ -22,24 +27,17 @@
 #include <vector>
 
 #include "bench/list/quiet_desktop.h"
+#include "bench/list/slow_snapshot.h"
+#include "bench/list/synthetic_tables.h"
 #include "mainwindow/form_portolan.h"
 #include "win32/peers/context.h"
 #include "win32/peers/form_peers.h"
+#include "win32/peers/window_thread.h"
 
 namespace portolan {
 namespace {
 
-class PreparedSnapshot final : public EndpointSnapshot {
- public:
-  void Prepare(const FileTable& tcp) { next_ = tcp; }
-  void GetTcpUdpTable() override {
-    std::swap(TcpTable, next_);
-    UdpTable.clear();
-  }
-
- private:
-  FileTable next_;
-};
+using bench::PreparedSnapshot;
 
 class NoErrors final : public win32::peers::ErrorDisplay {
  public:
@@ -121,10 +119,10 @@ Figures Measure(std::uint32_t count, int runs) {
   const Desktop given = quiet.Get(snapshot);
   const std::unique_ptr<ui::ImageListPeer> imageLists = ui::MakeImageListPeer();
   const std::unique_ptr<SystemIcons> icons = MakeSystemIcons();
-  TFormPortolan form(Desktop{given.snapshot, given.privilege, *imageLists, *icons, given.settings, given.shell,
+  TFormPortolan form(Desktop{given.snapshots, given.privilege, *imageLists, *icons, given.settings, given.shell,
                              given.messages, given.places, given.processes, given.clipboard, given.files,
-                             given.windows});
-  snapshot.Prepare(first);
+                             given.windows, given.windowThread});
+  snapshot.Prepare(first, {});
   form.DoCreate();
   NoErrors errors;
   NoMenus menus;
@@ -137,7 +135,7 @@ Figures Measure(std::uint32_t count, int runs) {
   std::vector<double> window;
   std::vector<double> refresh;
   for (int run = 0; run < runs; ++run) {
-    snapshot.Prepare(run % 2 == 0 ? second : first);
+    snapshot.Prepare(run % 2 == 0 ? second : first, {});
     form.VTS.BeginUpdate();
     form.RefreshList();
     window.push_back(Milliseconds([&] {
@@ -147,7 +145,7 @@ Figures Measure(std::uint32_t count, int runs) {
     if (SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) != static_cast<LRESULT>(form.VTS.TotalCount())) {
       std::fputs("the list's count is not the tree's\n", stderr);
     }
-    snapshot.Prepare(run % 2 == 0 ? first : second);
+    snapshot.Prepare(run % 2 == 0 ? first : second, {});
     refresh.push_back(Milliseconds([&] {
       SendMessageA(peers.WindowOf(form.BTNRefresh), BM_CLICK, 0, 0);
       UpdateWindow(list);
@@ -205,6 +203,94 @@ Figures Measure(std::uint32_t count, int runs) {
           alone * 1e6 / std::max(direct, 1), message * 1e6 / std::max(asked, 1)};
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Handles messages until `done` holds; answers the longest stretch spent
+// handling messages without waiting for the next one.
+double LongestBusy(const std::function<bool()>& done) {
+  Clock::duration longest{};
+  while (!done()) {
+    const Clock::time_point awake = Clock::now();
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    longest = std::max(longest, Clock::now() - awake);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+  return std::chrono::duration<double, std::milli>(longest).count();
+}
+
+// Milliseconds from the process's start to now.
+double SinceProcessStart() {
+  FILETIME created{};
+  FILETIME exited{};
+  FILETIME kernel{};
+  FILETIME user{};
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  const auto ticks = [](const FILETIME& time) {
+    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  };
+  return static_cast<double>(ticks(now) - ticks(created)) / 1e4;
+}
+
+// Notes the first WM_PAINT of a window.
+LRESULT CALLBACK NotePaint(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR painted) {
+  if (message == WM_PAINT && *reinterpret_cast<double*>(painted) == 0) {
+    *reinterpret_cast<double*>(painted) = SinceProcessStart();
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// The window over snapshots that take 2 s: its first paint, then refreshes
+// of 10,000 and 100,000 rows.
+void MeasureBusy() {
+  bench::SlowSnapshot snapshots(std::chrono::milliseconds(2000));
+  snapshots.Prepare(Snapshots(1000).first, {});
+  bench::QuietDesktop quiet;
+  const Desktop given = quiet.Get(snapshots);
+  const std::unique_ptr<ui::ImageListPeer> imageLists = ui::MakeImageListPeer();
+  const std::unique_ptr<SystemIcons> icons = MakeSystemIcons();
+  win32::peers::PostedCalls windowThread;
+  TFormPortolan form(Desktop{given.snapshots, given.privilege, *imageLists, *icons, given.settings, given.shell,
+                             given.messages, given.places, given.processes, given.clipboard, given.files,
+                             given.windows, windowThread});
+  form.DoCreate();
+  NoErrors errors;
+  NoMenus menus;
+  win32::peers::PeerContext context{errors, menus, win32::peers::Dpi(96)};
+  win32::peers::FormPeers peers(form, context);
+  windowThread.SetWindow(peers.FormWindow(), errors);
+  double painted = 0;
+  SetWindowSubclass(peers.FormWindow(), NotePaint, 1, reinterpret_cast<DWORD_PTR>(&painted));
+  peers.Show(SW_SHOWNOACTIVATE);
+  LongestBusy([&] { return painted != 0; });
+  Print("start_to_first_paint", painted, "ms");
+  Print("first_paint_before_first_snapshot", form.Refreshing() ? 1 : 0, "(1: yes)");
+  LongestBusy([&] { return !form.Refreshing(); });
+  for (const std::uint32_t rows : {10000U, 100000U}) {
+    const auto [first, second] = Snapshots(rows);
+    snapshots.Prepare(first, {});
+    form.BTNRefresh.Click();
+    LongestBusy([&] { return !form.Refreshing(); });
+    double longest = 0;
+    for (int run = 0; run < 3; ++run) {
+      snapshots.Prepare(run % 2 == 0 ? second : first, {});
+      PostMessageA(peers.WindowOf(form.BTNRefresh), BM_CLICK, 0, 0);
+      bool clicked = false;
+      longest = std::max(longest, LongestBusy([&] {
+                           clicked = clicked || form.Refreshing();
+                           return clicked && !form.Refreshing();
+                         }));
+    }
+    Print("window_thread_longest_busy_" + std::to_string(rows), longest, "ms");
+  }
+  RemoveWindowSubclass(peers.FormWindow(), NotePaint, 1);
+}
+
 }  // namespace
 }  // namespace portolan
 
@@ -212,6 +298,8 @@ int main() {
   using namespace portolan;
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
+  // First: its first paint is timed from the process's start.
+  MeasureBusy();
   struct Size {
     std::uint32_t rows;
     int runs;

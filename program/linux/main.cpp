@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "desktop/system_snapshots.h"
 #include "forms/portolan_texts.h"
 #include "linux/single_instance.h"
 #include "mainwindow/form_portolan.h"
@@ -61,9 +62,11 @@ int RunWindow(QApplication& application) {
     return 0;
   }
 
+  // The window's snapshots have sources of their own; these serve the
+  // privilege alone.
   SnapshotSources sources = MakeSystemSources();
-  SystemSnapshot snapshot(sources);
-  TFormPortolan form(linuxDesktop.Get(snapshot, *sources.Privilege));
+  SystemSnapshots snapshots;
+  TFormPortolan form(linuxDesktop.Get(snapshots, *sources.Privilege));
   qt::MessageBoxErrors errors{std::string(texts::kApplicationTitle)};
   qt::ExecMenuPresenter menus;
   qt::Pictures pictures;

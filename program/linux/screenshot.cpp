@@ -10,6 +10,7 @@
 // options are the defaults, whatever the user's settings file holds.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -18,10 +19,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "desktop/system_snapshots.h"
 #include "forms/portolan_texts.h"
 #include "mainwindow/form_portolan.h"
 #include "qt/errors.h"
@@ -198,21 +201,37 @@ bool ShootOptions(portolan::TFormPortolan& form, QWidget& window, const std::str
   return saved;
 }
 
+class SampleSnapshots final : public portolan::SnapshotMaker {
+ public:
+  std::unique_ptr<portolan::EndpointSnapshot> MakeSnapshot() override { return std::make_unique<SampleSnapshot>(); }
+};
+
+// Runs the event loop until the first snapshot has been merged.
+void WaitForTheList(const portolan::TFormPortolan& form) {
+  QElapsedTimer waited;
+  waited.start();
+  while (form.Refreshing() && waited.elapsed() < 60000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+}
+
 int Shoot(const std::string& file, bool live, const std::string& detailsFile, const std::string& optionsFile) {
   using namespace portolan;
   qt::LinuxDesktop linuxDesktop;
-  SampleSnapshot sample;
+  SampleSnapshots sample;
   NoPrivilege noPrivilege;
   SnapshotSources sources = live ? MakeSystemSources() : SnapshotSources{};
-  SystemSnapshot system(sources);
+  SystemSnapshots system;
   DefaultSettings settings;
-  Desktop desktop = linuxDesktop.Get(live ? static_cast<EndpointSnapshot&>(system) : sample,
+  Desktop desktop = linuxDesktop.Get(live ? static_cast<SnapshotMaker&>(system) : sample,
                                      live ? *sources.Privilege : noPrivilege);
-  Desktop withDefaults{desktop.snapshot,  desktop.privilege, desktop.imageLists, desktop.systemIcons,
+  Desktop withDefaults{desktop.snapshots, desktop.privilege, desktop.imageLists, desktop.systemIcons,
                        settings,          desktop.shell,     desktop.messages,   desktop.places,
-                       desktop.processes, desktop.clipboard, desktop.files,      desktop.windows};
+                       desktop.processes, desktop.clipboard, desktop.files,      desktop.windows,
+                       desktop.windowThread};
   TFormPortolan form(withDefaults);
   form.DoCreate();
+  WaitForTheList(form);
   qt::MessageBoxErrors errors{std::string(texts::kApplicationTitle)};
   qt::ExecMenuPresenter menus;
   qt::Pictures pictures;

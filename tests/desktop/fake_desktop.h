@@ -19,6 +19,7 @@
 
 #include "desktop/seams.h"
 #include "tests/controls/fake_image_lists.h"
+#include "tests/desktop/fake_window_thread.h"
 #include "tests/mainwindow/fake_snapshot.h"
 
 namespace portolan::testing {
@@ -295,8 +296,8 @@ class FakeFormWindows final : public ui::FormWindows {
 
 struct FakeDesktop {
   Desktop Get() {
-    return Desktop{snapshot, privilege, imageLists, systemIcons, settings, shell, messages,
-                   places,   processes, clipboard,  files,       windows};
+    return Desktop{snapshot, privilege, imageLists, systemIcons, settings, shell,
+                   messages, places,    processes,  clipboard,   files,    windows, windowThread};
   }
   // The calls logged from `from` on.
   CallLog CallsSince(std::size_t from) const {
@@ -316,6 +317,7 @@ struct FakeDesktop {
   FakeClipboard clipboard{calls};
   FakeFileManager files{calls};
   FakeFormWindows windows{calls};
+  FakeWindowThread windowThread;
 };
 
 }  // namespace portolan::testing

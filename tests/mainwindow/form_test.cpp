@@ -237,11 +237,13 @@ TEST_F(FormTest, StoredOptionsRunTheirHandlersBeforeTheFirstFill) {
   EnabledLog timer(form.Timer1, desktop.calls, [this] { return form.Timer1.Enabled(); });
   Fill({Loopback("1"), Tcp("2")});
 
-  // The show-local handler refreshes nothing while the window is made.
+  // The show-local handler refreshes nothing while the window is made; the
+  // timer is off while the first snapshot is taken, as during every refresh.
   EXPECT_EQ(desktop.calls,
             (Strings{"program directory", "system directory", "system directories", "read ShowLocal",
                      "read AutoRefresh", "read AlwaysTop", "read ShowInfo", "write ShowLocal=0",
-                     "write AutoRefresh=1", "Timer1 on", "debug privilege", "snapshot"}));
+                     "write AutoRefresh=1", "Timer1 on", "debug privilege", "Timer1 off", "snapshot",
+                     "Timer1 on"}));
   EXPECT_EQ(Column(&TMyRec::LocalPort), (Strings{"2"}));
 }
 

@@ -78,9 +78,10 @@ class ListTest : public ::testing::Test {
     snapshot.SetNext(std::move(tcp), std::move(udp));
     form.DoCreate();
   }
+  // A refresh by the button, over by the time it returns.
   void Refresh(FileTable tcp, FileTable udp = {}) {
     snapshot.SetNext(std::move(tcp), std::move(udp));
-    form.RefreshList();
+    form.BTNRefresh.Click();
   }
   // The show-local option as the settings file holds it when the window starts.
   void StoreShowLocal(bool show) { desktop.settings.Values["Set.ShowLocal"] = show ? "1" : "0"; }

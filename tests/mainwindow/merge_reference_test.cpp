@@ -87,14 +87,12 @@ class SnapshotGenerator {
 struct Pair {
   FakeDesktop fastDesktop;
   FakeDesktop referenceDesktop;
-  FakeSnapshot& fastSnapshot = fastDesktop.snapshot;
-  FakeSnapshot& referenceSnapshot = referenceDesktop.snapshot;
   TFormPortolan fast{fastDesktop.Get()};
   TFormPortolan reference{referenceDesktop.Get(), std::make_unique<LinearEntryFinder>()};
 
   void SetNext(const FileTable& tcp, const FileTable& udp) {
-    fastSnapshot.SetNext(tcp, udp);
-    referenceSnapshot.SetNext(tcp, udp);
+    fastDesktop.snapshot.SetNext(tcp, udp);
+    referenceDesktop.snapshot.SetNext(tcp, udp);
   }
   template <typename Action>
   void Both(Action action) {
@@ -113,8 +111,10 @@ void ExpectSame(const Pair& pair, int step) {
   EXPECT_EQ(focused(pair.fast), focused(pair.reference));
   EXPECT_EQ(pair.fast.LabAppCount.Caption(), pair.reference.LabAppCount.Caption());
   EXPECT_EQ(pair.fast.LabNetCount.Caption(), pair.reference.LabNetCount.Caption());
-  EXPECT_EQ(pair.fastSnapshot.TcpTable, pair.referenceSnapshot.TcpTable);
-  EXPECT_EQ(pair.fastSnapshot.UdpTable, pair.referenceSnapshot.UdpTable);
+  ASSERT_NE(pair.fast.LastSnapshot(), nullptr);
+  ASSERT_NE(pair.reference.LastSnapshot(), nullptr);
+  EXPECT_EQ(pair.fast.LastSnapshot()->TcpTable, pair.reference.LastSnapshot()->TcpTable);
+  EXPECT_EQ(pair.fast.LastSnapshot()->UdpTable, pair.reference.LastSnapshot()->UdpTable);
 }
 
 class MergeAgainstReference : public ::testing::TestWithParam<unsigned> {};
@@ -165,7 +165,7 @@ TEST_P(MergeAgainstReference, SameRowsOrderMarkersSelectionAndCounts) {
     tcp = generator.Chance(3) ? FileTable{} : generator.Next(tcp, true);
     udp = generator.Next(udp, false);
     pair.SetNext(tcp, udp);
-    pair.Both([](TFormPortolan& form) { form.RefreshList(); });
+    pair.Both([](TFormPortolan& form) { form.BTNRefresh.Click(); });
     ExpectSame(pair, step);
   }
 }

@@ -30,7 +30,8 @@ TEST_F(RefreshTest, SameSnapshotTwiceClearsTcpMarksAndKeepsUdpMarks) {
 
   EXPECT_EQ(Column(&TMyRec::LocalPort), (Strings{"1", "2", "3", "4"}));
   EXPECT_EQ(Column(&TMyRec::Mark), (Strings{"", "", "", "add"}));
-  for (const FileTable* table : {&snapshot.TcpTable, &snapshot.UdpTable}) {
+  const EndpointSnapshot& taken = *form.LastSnapshot();
+  for (const FileTable* table : {&taken.TcpTable, &taken.UdpTable}) {
     for (const File_Rec& entry : *table) {
       EXPECT_EQ(entry.Mark, "ok");
     }
@@ -214,7 +215,7 @@ TEST_F(RefreshTest, ShowLocalOffDropsLoopbackRowsAndOnBringsThemBackAsNew) {
   EXPECT_EQ(Column(&TMyRec::LocalPort), (Strings{"2"}));
   EXPECT_EQ(form.LabAppCount.Caption(), "2");
   EXPECT_EQ(form.LabNetCount.Caption(), "1");
-  EXPECT_EQ(snapshot.TcpTable[0].Mark, "");  // the hidden entry stays unmatched
+  EXPECT_EQ(form.LastSnapshot()->TcpTable[0].Mark, "");  // the hidden entry stays unmatched
 
   form.CBShowLocal.SetChecked(true);
   EXPECT_EQ(snapshot.Taken, 3);

@@ -1,9 +1,8 @@
 // The main window over the live Linux backend: the test's own sockets in the
 // list, with this program's name, path and icon.
 
-#include "linux/system_sources.h"
+#include "desktop/system_snapshots.h"
 #include "mainwindow/columns.h"
-#include "snapshot/system_snapshot.h"
 #include "tests/linux/live_sockets.h"
 #include "tests/qt/window_fixture.h"
 
@@ -15,8 +14,7 @@ constexpr int kLocalPortSection = 3;
 constexpr int kRemoteIPSection = 4;
 
 struct LiveSnapshotMember {
-  SnapshotSources sources = MakeSystemSources();
-  SystemSnapshot snapshot{sources};
+  SystemSnapshots snapshot;
 };
 
 class LiveWindowTest : protected LiveSnapshotMember, public WindowFixture {

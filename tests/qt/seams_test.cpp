@@ -24,6 +24,7 @@
 #include <future>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controls/image_list_ex.h"
@@ -38,6 +39,7 @@
 #include "qt/instance_channel.h"
 #include "qt/look.h"
 #include "qt/picture_cache.h"
+#include "qt/window_thread.h"
 #include "tests/qt/desktop_fixture.h"
 #include "tests/qt/qt_printers.h"
 #include "tests/qt/url_recorder.h"
@@ -372,6 +374,36 @@ TEST(ErrorsTest, ATimerThatFailsOnEveryTickShowsOneBoxAndWaitsWhileItIsOpen) {
 }
 
 // ---- The channel between two starts ----------------------------------------------
+
+// Calls posted from another thread run on the window's thread, in the
+// order posted, once its event loop runs; a call that throws is reported
+// and the next ones still run.
+TEST(WindowThreadTest, CallsFromAnotherThreadRunInOrderOnTheWindowsThread) {
+  struct Errors final : qt::ErrorReporter {
+    void Report(const std::string& text) override { Texts.push_back(text); }
+    std::vector<std::string> Texts;
+  } errors;
+  qt::QtWindowThread windowThread;
+  windowThread.SetErrors(&errors);
+  const std::thread::id windowsThread = std::this_thread::get_id();
+  std::vector<int> ran;  // the window thread's only
+  bool elsewhere = false;
+  std::thread worker([&] {
+    windowThread.Post([&] { ran.push_back(1); });
+    windowThread.Post([] { throw std::runtime_error("no tables"); });
+    windowThread.Post([&] {
+      ran.push_back(2);
+      elsewhere = std::this_thread::get_id() != windowsThread;
+    });
+  });
+  worker.join();
+  EXPECT_TRUE(ran.empty()) << "nothing runs before the event loop";
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 2; }, 5000));
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(elsewhere);
+  EXPECT_EQ(errors.Texts, std::vector<std::string>{"no tables"});
+}
 
 TEST(InstanceChannelTest, ASecondStartReachesTheFirst) {
   linux::testing::FixtureTree files;

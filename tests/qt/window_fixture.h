@@ -106,15 +106,17 @@ struct CommandSeams {
   ui::FormWindows* windows = nullptr;
 };
 
-// The window over the snapshot given, which must outlive the fixture.
+// The window over the snapshots given, whose maker must outlive the
+// fixture. Its thread is the test's: by default a snapshot is taken and
+// merged before the click that asked for it returns.
 class WindowFixture : public ::testing::Test {
  protected:
-  explicit WindowFixture(EndpointSnapshot& snapshot, CommandSeams seams = {})
-      : form{Desktop{snapshot, privilege, imageLists, icons, settings, shell, messages, places,
+  explicit WindowFixture(SnapshotMaker& snapshots, CommandSeams seams = {})
+      : form{Desktop{snapshots, privilege, imageLists, icons, settings, shell, messages, places,
                      seams.processes != nullptr ? *seams.processes : processes,
                      seams.clipboard != nullptr ? *seams.clipboard : clipboard,
                      seams.files != nullptr ? *seams.files : files,
-                     seams.windows != nullptr ? *seams.windows : windows}} {}
+                     seams.windows != nullptr ? *seams.windows : windows, windowThread}} {}
   ~WindowFixture() override { window.reset(); }
 
   // Makes the window, whose create handler takes the first snapshot, and
@@ -220,6 +222,7 @@ class WindowFixture : public ::testing::Test {
   FakeClipboard clipboard{calls};
   FakeFileManager files{calls};
   FakeFormWindows windows{calls};
+  FakeWindowThread windowThread;
   TFormPortolan form;
   RecordingErrors errors;
   ScriptedMenus menus;

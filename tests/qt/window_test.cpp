@@ -121,6 +121,36 @@ TEST_F(WindowTest, TheCountSentenceIsMeasuredAndLinedUp) {
   EXPECT_EQ(Find<QLabel>("Label5").x(), rows.x() + rows.fontMetrics().horizontalAdvance("12"));
 }
 
+// The window shows at once, its list empty and the reading text in the
+// count sentence's place, while the first snapshot is still being taken on
+// a thread of its own; it fills when the snapshot lands.
+TEST_F(WindowTest, TheWindowShowsBeforeTheFirstSnapshotIsIn) {
+  windowThread.RealThreads = true;
+  snapshot.Log = nullptr;  // the worker must not write the test's log
+  snapshot.Hold();
+  Start({Tcp("80"), Tcp("81", 5, "second.exe")});
+  ASSERT_TRUE(snapshot.WaitUntilHeld());
+
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(Find<QLabel>("Label1").text(), "正在读取网络连接…");
+  for (const char* name : {"LabAppCount", "Label3", "LabNetCount", "Label5"}) {
+    EXPECT_FALSE(Find<QLabel>(name).isVisible()) << name;
+  }
+  EXPECT_EQ(Model().rowCount(), 0);
+  EXPECT_FALSE(Find<QPushButton>("BTNRefresh").isEnabled());
+
+  snapshot.Release();
+  ASSERT_TRUE(windowThread.RunNext());
+
+  EXPECT_EQ(Model().rowCount(), 2);
+  EXPECT_EQ(Find<QLabel>("Label1").text(), "当前有");
+  EXPECT_TRUE(Find<QLabel>("LabNetCount").isVisible());
+  EXPECT_EQ(Find<QLabel>("LabNetCount").text(), "2");
+  EXPECT_EQ(Find<QLabel>("Label5").x(),
+            Find<QLabel>("LabNetCount").x() + Find<QLabel>("LabNetCount").width());
+  EXPECT_TRUE(Find<QPushButton>("BTNRefresh").isEnabled());
+}
+
 TEST_F(WindowTest, ButtonsShowCaptionsAndTheirGlyphsHalves) {
   Start({Tcp("80")});
   const std::pair<const char*, QString> buttons[] = {

@@ -116,7 +116,7 @@ class WindowsCommandTest : public ::testing::Test {
   win32::RowCommandSeams seams;
   TFormPortolan form{Desktop{fake.snapshot, fake.privilege, fake.imageLists, fake.systemIcons, fake.settings,
                              fake.shell, fake.messages, fake.places, seams.processes, seams.clipboard,
-                             seams.files, fake.windows}};
+                             seams.files, fake.windows, fake.windowThread}};
 
  private:
   std::size_t from_ = 0;

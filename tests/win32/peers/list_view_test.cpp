@@ -13,7 +13,7 @@
 
 #include "forms/picture_names.h"
 #include "forms/portolan_texts.h"
-#include "snapshot/system_snapshot.h"
+#include "desktop/system_snapshots.h"
 #include "tests/param_name.h"
 #include "tests/win32/peers/window_fixture.h"
 
@@ -397,7 +397,8 @@ class OwnListener {
 TEST(RealSnapshotWindowTest, WindowShowsTheMachinesEndpoints) {
   const OwnListener listener;
   SnapshotSources sources = MakeSystemSources();
-  SystemSnapshot snapshot(sources);
+  SystemSnapshots snapshots;
+  FakeWindowThread windowThread;
   CallLog calls;
   TempFolder folder;
   std::unique_ptr<ui::ImageListPeer> imageLists = ui::MakeImageListPeer();
@@ -413,8 +414,8 @@ TEST(RealSnapshotWindowTest, WindowShowsTheMachinesEndpoints) {
   RecordingErrors errors;
   RecordingMenus menus;
   win32::peers::PeerContext context{errors, menus, win32::peers::Dpi(96)};
-  TFormPortolan form(Desktop{snapshot, *sources.Privilege, *imageLists, *icons, settings, shell, messages, places,
-                             processes, clipboard, files, windows});
+  TFormPortolan form(Desktop{snapshots, *sources.Privilege, *imageLists, *icons, settings, shell, messages,
+                             places, processes, clipboard, files, windows, windowThread});
   form.DoCreate();
   const win32::peers::FormPeers peers(form, context);
   const HWND list = peers.WindowOf(form.VTS);

@@ -146,6 +146,9 @@ class WindowTest : public ::testing::Test {
   FakeClipboard clipboard{calls};
   FakeFileManager files{calls};
   FakeFormWindows windows{calls};
+  // By default a snapshot is taken and merged before the click that asked
+  // for it returns.
+  FakeWindowThread windowThread;
   // The dialogs' real windows, for a test that sets `nativeDialogs` before it starts.
   win32::peers::DialogWindows dialogs;
   bool nativeDialogs = false;

@@ -141,6 +141,36 @@ TEST_F(WindowTest, CountLabelsShowTheCountsSideBySide) {
   EXPECT_GT(ClientBounds(form->Label5).left, before);
 }
 
+// The window shows at once, its list empty and the reading text in the
+// count sentence's place, while the first snapshot is still being taken on
+// a thread of its own; it fills when the snapshot lands.
+TEST_F(WindowTest, TheWindowShowsBeforeTheFirstSnapshotIsIn) {
+  windowThread.RealThreads = true;
+  snapshot.Log = nullptr;  // the worker must not write the test's log
+  snapshot.Hold();
+  Start(SomeRows());
+  ASSERT_TRUE(snapshot.WaitUntilHeld());
+
+  EXPECT_NE(IsWindowVisible(Window(*form)), FALSE);
+  EXPECT_EQ(WindowText(Window(form->Label1)), texts::kReadingConnections);
+  for (const ui::TLabel* label : {&form->LabAppCount, &form->Label3, &form->LabNetCount, &form->Label5}) {
+    EXPECT_EQ(IsWindowVisible(Window(*label)), FALSE) << label->Name();
+  }
+  EXPECT_EQ(ItemCount(), 0);
+  EXPECT_EQ(IsWindowEnabled(Window(form->BTNRefresh)), FALSE);
+
+  snapshot.Release();
+  ASSERT_TRUE(windowThread.RunNext());
+  Pump();
+
+  EXPECT_EQ(ItemCount(), 3);
+  EXPECT_EQ(WindowText(Window(form->Label1)), texts::kCountsBefore);
+  EXPECT_NE(IsWindowVisible(Window(form->LabNetCount)), FALSE);
+  EXPECT_EQ(WindowText(Window(form->LabNetCount)), "3");
+  EXPECT_EQ(ClientBounds(form->Label3).left, ClientBounds(form->LabAppCount).right);
+  EXPECT_NE(IsWindowEnabled(Window(form->BTNRefresh)), FALSE);
+}
+
 // The text colour and weight each count label is painted with.
 TEST_F(WindowTest, CountsAreBoldRedAndBlue) {
   Start(SomeRows());
