@@ -25,7 +25,7 @@ void SnapshotRun::Take() noexcept {
     error = std::current_exception();
   }
   const std::lock_guard lock(mutex_);
-  error_ = error;
+  error_ = std::move(error);
   taken_ = true;
   takenSignal_.notify_all();
   // Posted under the lock: Abandon cannot let the thread go meanwhile.
@@ -47,8 +47,10 @@ void SnapshotRun::Deliver() {
   std::exception_ptr error;
   {
     const std::lock_guard lock(mutex_);
+    // Moved, not shared: the worker may free the run at any time, and the
+    // count an exception_ptr shares is one that ThreadSanitizer cannot see.
     snapshot = std::move(snapshot_);
-    error = error_;
+    error = std::move(error_);
   }
   const Done done = std::exchange(done_, nullptr);
   done(std::move(snapshot), error);
