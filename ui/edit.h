@@ -1,8 +1,10 @@
 #pragma once
 // An edit box: one line of text. Its text is its caption; a change notifies
-// TChange::Caption like any caption. The user may select and copy the text,
-// and change it unless the box is read-only: the native peer then hands the
-// new text back through SetText. A flat box has no 3-D frame.
+// TChange::Caption like any caption and runs the change handler, whether the
+// user typed it or code set it; setting the text it already has runs
+// nothing. The user may select and copy the text, and change it unless the
+// box is read-only: the native peer then hands the new text back through
+// SetText. A flat box has no 3-D frame.
 
 #include <string>
 #include <utility>
@@ -16,7 +18,15 @@ class TEdit final : public TControl {
   using TControl::TControl;
 
   const std::string& Text() const { return Caption(); }
-  void SetText(std::string text) { SetCaption(std::move(text)); }
+  void SetText(std::string text) {
+    if (text == Caption()) {
+      return;
+    }
+    SetCaption(std::move(text));
+    if (OnChange) {
+      OnChange(*this);
+    }
+  }
   bool ReadOnly() const { return readOnly_; }
   bool Flat() const { return flat_; }
 
@@ -25,6 +35,9 @@ class TEdit final : public TControl {
     readOnly_ = desc.readOnly;
     flat_ = desc.flat;
   }
+
+  // The text changed.
+  TNotifyEvent OnChange;
 
  private:
   bool readOnly_ = false;

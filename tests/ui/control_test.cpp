@@ -9,6 +9,7 @@
 #include "tests/controls/fake_image_lists.h"
 #include "tests/ui/recording_peer.h"
 #include "ui/check_box.h"
+#include "ui/edit.h"
 #include "ui/form.h"
 #include "ui/glyph_button.h"
 #include "ui/image.h"
@@ -115,6 +116,18 @@ TEST(Clicks, ACheckBoxShowsItsNewStateBeforeItsHandlerRuns) {
   box.Click();
   EXPECT_EQ(seen, (std::vector<std::string>{"shown", "handler"}));
   EXPECT_TRUE(box.Checked());
+}
+
+TEST(Edit, EveryNewTextIsShownThenRunsTheChangeHandlerOnce) {
+  TEdit edit(nullptr, "edit");
+  std::vector<std::string> seen;
+  testing::RecordingPeer peer(edit);
+  peer.OnChange = [&](TChange what) { seen.push_back(what == TChange::Caption ? "shown " + edit.Text() : "other"); };
+  edit.OnChange = [&](TComponent&) { seen.push_back("handler " + edit.Text()); };
+  edit.SetText("a");  // as the peer hands a key typed on
+  edit.SetText("a");  // the same text: nothing
+  edit.SetText("");   // set in code
+  EXPECT_EQ(seen, (std::vector<std::string>{"shown a", "handler a", "shown ", "handler "}));
 }
 
 TEST(Timer, TicksOnlyWhileEnabledAndTellsThePeerEachChange) {
