@@ -14,8 +14,8 @@ constexpr std::string_view kPidPrefix = "PID:";  // in capitals, as words are co
 
 // The texts of a row that the list shows and a word is looked for in.
 constexpr std::array kSearchedTexts = {
-    &TMyRec::ProcessName, &TMyRec::PID,   &TMyRec::Protocol, &TMyRec::LocalIP,         &TMyRec::LocalPort,
-    &TMyRec::RemoteIP,    &TMyRec::RemotePort, &TMyRec::State, &TMyRec::FilePath, &TMyRec::FileDescription,
+    &TMyRec::ProcessName, &TMyRec::PID,        &TMyRec::Protocol, &TMyRec::LocalIP,  &TMyRec::LocalPort,
+    &TMyRec::RemoteIP,    &TMyRec::RemotePort, &TMyRec::State,    &TMyRec::FilePath, &TMyRec::FileDescription,
     &TMyRec::Company,
 };
 
