@@ -1,11 +1,11 @@
-// Times the connection list on synthetic snapshots: the first fill, a
+// Times the connection list on synthetic snapshots: first one filter pass
+// over 100,000 rows, and a new filter text taken by the window (the pass
+// and the rows shown to the list); then the first fill, a
 // refresh with an unchanged snapshot, and a refresh in which a tenth of the
 // TCP rows changed state, a tenth of all rows vanished and as many are new,
 // at 1,000, 10,000 and 100,000 endpoints; each refresh also with the plain
-// linear search, in the same run; then one filter pass over 100,000 rows,
-// and a new filter text taken by the window (the pass and the rows shown to
-// the list); then the figures of the toolkit's view of the list
-// (view_figures.h). Prints one figure a line as `name: value unit`;
+// linear search, in the same run; then the figures of the toolkit's view of
+// the list (view_figures.h). Prints one figure a line as `name: value unit`;
 // times are medians in milliseconds, with the cost per endpoint in
 // nanoseconds.
 
@@ -136,6 +136,8 @@ int main(int argc, char** argv) {
     int runs;
     int referenceRuns;
   };
+  // The filter's figures first: they take seconds, the rest minutes.
+  PrintFilterFigures();
   Figures at10000;
   for (const Size size : {Size{1000, 21, 5}, Size{10000, 9, 3}, Size{100000, 5, 1}}) {
     const Tables base = Synthetic(size.endpoints);
@@ -162,7 +164,6 @@ int main(int argc, char** argv) {
       Print("growth_refresh_changed_100000_over_10000", fast.changed / at10000.changed, "x");
     }
   }
-  PrintFilterFigures();
   bench::PrintViewFigures(argc, argv);
   return 0;
 }
