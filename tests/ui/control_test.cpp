@@ -57,6 +57,27 @@ TEST_F(Layout, SidesFillInwardsInTheOrderTheChildrenCame) {
   EXPECT_EQ(fixed.Bounds(), (TBounds{5, 6, 7, 8}));
 }
 
+TEST_F(Layout, MarginsKeepSpaceFreeRoundAnAlignedChild) {
+  form.SetClientSize(400, 40);
+  TPanel& left = form.Create<TPanel>("left");
+  left.SetParent(&form);
+  left.Load({.align = TAlign::Left, .margins = {.Left = 8, .Right = 2}, .bounds = {0, 0, 50, 0}});
+  TPanel& right = form.Create<TPanel>("right");
+  right.SetParent(&form);
+  right.Load({.align = TAlign::Right, .bounds = {0, 0, 60, 0}});
+  TPanel& client = form.Create<TPanel>("client");
+  client.SetParent(&form);
+  client.Load({.align = TAlign::Client, .margins = {.Left = 4, .Top = 9, .Right = 6, .Bottom = 9}});
+
+  EXPECT_EQ(left.Bounds(), (TBounds{8, 0, 50, 40}));
+  EXPECT_EQ(right.Bounds(), (TBounds{340, 0, 60, 40}));
+  EXPECT_EQ(client.Bounds(), (TBounds{64, 9, 270, 22})) << "between 60 and 340, inside its margins";
+  left.SetVisible(false);
+  EXPECT_EQ(client.Bounds(), (TBounds{4, 9, 330, 22})) << "a hidden child's margins go with it";
+  form.SetClientSize(70, 40);
+  EXPECT_EQ(client.Bounds().Width, 0) << "no negative width";
+}
+
 TEST_F(Layout, AHiddenChildGivesUpItsPlaceAndAnEdgeNarrowsTheSpace) {
   form.SetClientSize(200, 100);
   TControl& panel = Child("panel", TAlign::Client, {});
