@@ -4,8 +4,9 @@
 // selection, focus and scroll position put back, and the repaint of the
 // visible page. The list's own merge is not counted: its notices are held
 // back until the clock starts. Then a key typed into the filter box, until
-// the view has painted the rows the new text shows: one that hides all but
-// one program's rows, and the Backspace that shows them all again.
+// the view has painted the rows the new text shows: "program4" becomes
+// "program42", which keeps the rows of 2 of the 21 programs shown, and the
+// Backspace that shows them all again.
 
 #include <QApplication>
 #include <QEvent>
@@ -86,12 +87,12 @@ double TimedKey(QLineEdit& box, Qt::Key key, PaintCounter& counter) {
 void MeasureFilterKeys(QWidget& window, PaintCounter& counter) {
   auto* box = window.findChild<QLineEdit*>("EFilter");
   box->setFocus();
-  QTest::keyClicks(box, "program42.ex");
+  QTest::keyClicks(box, "program4");
   QCoreApplication::processEvents();
   std::vector<double> narrowing;
   std::vector<double> widening;
   for (int run = 0; run < kRuns; ++run) {
-    narrowing.push_back(TimedKey(*box, Qt::Key_E, counter));
+    narrowing.push_back(TimedKey(*box, Qt::Key_2, counter));
     widening.push_back(TimedKey(*box, Qt::Key_Backspace, counter));
   }
   std::printf("qt_filter_key_to_view_narrowing_%u: %.3f ms\n", kRows, Median(narrowing));

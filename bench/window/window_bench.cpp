@@ -6,8 +6,9 @@
 // for a visible cell, of VTSGetText alone, and of a message the ListView
 // answers by itself (LVM_GETITEMCOUNT), for comparison. Then, at 100,000
 // rows, a key typed into the filter box until the ListView has painted the
-// rows the new text shows: a key that hides all but one program's rows, and
-// the Backspace that shows them all again. Prints one figure a line as
+// rows the new text shows: "program4" becomes "program42", which hides the
+// rows of all but two of the programs it showed, and the Backspace that
+// shows them again. Prints one figure a line as
 // `name: value unit`; times are medians.
 
 #include <windows.h>
@@ -151,13 +152,13 @@ void PrintFilterKeys(std::uint32_t count, int runs) {
   const HWND box = peers.WindowOf(form.EFilter);
   UpdateWindow(list);
   SetFocus(box);
-  for (const char key : std::string("program42.ex")) {
+  for (const char key : std::string("program4")) {
     SendMessageA(box, WM_CHAR, static_cast<WPARAM>(key), 1);
   }
   std::vector<double> narrowing;
   std::vector<double> widening;
   for (int run = 0; run < runs; ++run) {
-    narrowing.push_back(TimedKey(box, list, form, 'e'));
+    narrowing.push_back(TimedKey(box, list, form, '2'));
     widening.push_back(TimedKey(box, list, form, VK_BACK));
   }
   const std::string n = std::to_string(count);
