@@ -663,7 +663,17 @@ void TFormPortolan::ContinueFilterPass() {
     StartFilterPass();
   }
   const std::size_t end = std::min(passRows_.size(), passNext_ + std::max<std::size_t>(FFilterSliceRows, 1));
+  // The rows lie scattered over memory: a few rows ahead are fetched while
+  // the pass looks at this one, their long texts too.
+  constexpr std::size_t kAhead = 4;
   for (; passNext_ < end; ++passNext_) {
+    if (passNext_ + kAhead < passRows_.size()) {
+      const TMyRec& coming = std::as_const(VTS).NodeData(*passRows_[passNext_ + kAhead]);
+      PrefetchObject(coming);
+      Prefetch(coming.FilePath.data());
+      Prefetch(coming.FileDescription.data());
+      Prefetch(coming.Company.data());
+    }
     passMatches_[passNext_] = filter_.Matches(std::as_const(VTS).NodeData(*passRows_[passNext_])) ? 1 : 0;
   }
   const bool done = passNext_ == passRows_.size();
