@@ -3,7 +3,7 @@
 #   ./build.sh run          build the tool and start it (the Linux window)
 #   ./build.sh run-wine     build the owner-table Windows build and start its window in Wine
 #   ./build.sh test         build every preset and run every test
-#   ./build.sh screenshot   draw the Linux window and its details dialog into docs/
+#   ./build.sh screenshot   draw the Linux window, filtered, and its details dialog into docs/
 #   ./build.sh package      make the Debian package and the Windows installers and zips in dist/
 #   ./build.sh test-packages  make the packages and test them (also part of test)
 # Missing build tools are installed with apt-get first.
@@ -110,7 +110,8 @@ case "${1:-}" in
     install_missing
     build linux portolan-screenshot
     QT_QPA_PLATFORM=offscreen build/linux/program/portolan-screenshot docs/screenshot-linux.png \
-      --details docs/screenshot-linux-details.png --options docs/screenshot-linux-options.png
+      --details docs/screenshot-linux-details.png --options docs/screenshot-linux-options.png \
+      --filter docs/screenshot-linux-filter.png
     ;;
   run-wine)
     run_wine

@@ -89,6 +89,12 @@ inline constexpr std::array kFormPortolanControls = {
     CountLabel("Label3", texts::kCountsBetween),
     CountLabel("LabNetCount", "0", ui::TFont{.Color = ui::clBlue, .Bold = true}),
     CountLabel("Label5", texts::kCountsAfter),
+    [] {
+      ui::TControlDesc shown = CountLabel("LabShownCount", {}, ui::TFont{.Color = ui::clGray});
+      shown.margins = {.Left = 8};
+      shown.visible = false;
+      return shown;
+    }(),
     GlyphButton("BTNHomePage", "PTop", ui::TAlign::Right, {0, 1, 86, 32}, texts::kHomePageButton, kGlyphHomePage,
                 "BTNHomePageClick"),
     GlyphButton("BTNHelp", "PTop", ui::TAlign::Right, {0, 1, 74, 32}, texts::kHelpButton, kGlyphHelp, "BTNHelpClick"),
@@ -108,6 +114,17 @@ inline constexpr std::array kFormPortolanControls = {
                      .centreVertically = true,
                      .cursor = ui::TCursor::HandPoint,
                      .onClick = "LabLimitedClick"},
+    // The filter box takes the panel's width that the labels and buttons
+    // leave, at an edit box's height.
+    ui::TControlDesc{.name = "EFilter",
+                     .parent = "PTop",
+                     .align = ui::TAlign::Client,
+                     .margins = {.Left = 8, .Top = 5, .Right = 6, .Bottom = 5},
+                     .color = ui::clWindow,
+                     .textHint = texts::kFilterHint,
+                     .ctrlKey = 'F',
+                     .onChange = "EFilterChange",
+                     .onKeyDown = "EFilterKeyDown"},
     ui::TControlDesc{.name = "Image1",
                      .parent = "PTop",
                      .bounds = {512, 8, kManageGlyph.Width, kManageGlyph.Height},
@@ -198,6 +215,10 @@ inline constexpr std::array kPmTreeItems = {
 
 inline constexpr ui::TTimerDesc kTimer1{
     .name = "Timer1", .enabled = false, .interval = 10000, .onTimer = "Timer1Timer"};
+
+// Carries on a filter pass too long for one go, between other events.
+inline constexpr ui::TTimerDesc kTimerFilter{
+    .name = "TimerFilter", .enabled = false, .interval = 1, .onTimer = "TimerFilterTimer"};
 
 // Looks once, a while after a process was asked to end, whether it has.
 inline constexpr ui::TTimerDesc kTimerEndCheck{

@@ -23,6 +23,11 @@ inline constexpr std::string_view kCountsBetween = "个程序已连接或尝试�
 inline constexpr std::string_view kCountsAfter = "个连接。";
 // In the sentence's place until the first snapshot has been read.
 inline constexpr std::string_view kReadingConnections = "正在读取网络连接…";
+// Beside it while the filter box hides rows: "显示" n "行", the rows shown.
+inline constexpr std::string_view kShownBefore = "显示 ";
+inline constexpr std::string_view kShownAfter = " 行";
+// The filter box's grey hint while it is empty.
+inline constexpr std::string_view kFilterHint = "过滤：进程、端口、IP…";
 
 inline constexpr std::string_view kHomePageButton = "主页";
 inline constexpr std::string_view kHelpButton = "帮助";

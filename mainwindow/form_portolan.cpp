@@ -1,5 +1,6 @@
 #include "mainwindow/form_portolan.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +43,8 @@ using NamedHandler = ui::NamedHandler<
     void (TFormPortolan::*)(ui::TTreeListBase&, ui::TCanvas&, ui::TTreeListNode*, int, const ui::TRect&),
     void (TFormPortolan::*)(ui::TTreeListBase&, ui::TTreeListNode*, int, ui::TPoint, bool&, ui::TPopupMenu*&),
     void (TFormPortolan::*)(ui::TTreeListBase&, int),
-    void (TFormPortolan::*)(ui::TTreeListBase&, ui::TTreeListNode*)>;
+    void (TFormPortolan::*)(ui::TTreeListBase&, ui::TTreeListNode*),
+    void (TFormPortolan::*)(ui::TComponent&, ui::TKey)>;
 
 constexpr NamedHandler kHandlers[] = {
     {"FormCreate", &TFormPortolan::FormCreate},
@@ -72,6 +74,9 @@ constexpr NamedHandler kHandlers[] = {
     {"VTSDblClick", &TFormPortolan::VTSDblClick},
     {"VTSFreeNode", &TFormPortolan::VTSFreeNode},
     {"VTSChange", &TFormPortolan::VTSChange},
+    {"EFilterChange", &TFormPortolan::EFilterChange},
+    {"EFilterKeyDown", &TFormPortolan::EFilterKeyDown},
+    {"TimerFilterTimer", &TFormPortolan::TimerFilterTimer},
     {"NProcInfoClick", &TFormPortolan::NProcInfoClick},
     {"NEndProcClick", &TFormPortolan::NEndProcClick},
     {"BTNEndProClick", &TFormPortolan::BTNEndProClick},
@@ -103,9 +108,12 @@ constexpr bool EveryNamedHandlerExists() {
                HasHandler<decltype(Tree::OnDblClick)>(tree.onDblClick) &&
                HasHandler<decltype(Tree::OnFreeNode)>(tree.onFreeNode) &&
                HasHandler<decltype(ui::TTimer::OnTimer)>(forms::kTimer1.onTimer) &&
-               HasHandler<decltype(ui::TTimer::OnTimer)>(forms::kTimerEndCheck.onTimer);
+               HasHandler<decltype(ui::TTimer::OnTimer)>(forms::kTimerEndCheck.onTimer) &&
+               HasHandler<decltype(ui::TTimer::OnTimer)>(forms::kTimerFilter.onTimer);
   for (const ui::TControlDesc& desc : forms::kFormPortolanControls) {
-    found = found && HasHandler<decltype(ui::TControl::OnClick)>(desc.onClick);
+    found = found && HasHandler<decltype(ui::TControl::OnClick)>(desc.onClick) &&
+            HasHandler<decltype(ui::TEdit::OnChange)>(desc.onChange) &&
+            HasHandler<decltype(ui::TEdit::OnKeyDown)>(desc.onKeyDown);
   }
   for (const ui::TMenuItemDesc& desc : forms::kPmTreeItems) {
     found = found && HasHandler<decltype(ui::TMenuItem::OnClick)>(desc.onClick);
@@ -155,6 +163,10 @@ void TFormPortolan::LoadDescription() {
     control->SetParent(parent);
     control->Load(desc);
     Bind(control->OnClick, desc.onClick);
+    if (auto* edit = dynamic_cast<ui::TEdit*>(control)) {
+      Bind(edit->OnChange, desc.onChange);
+      Bind(edit->OnKeyDown, desc.onKeyDown);
+    }
   }
 
   const ui::TTreeDesc& tree = forms::kVTS;
@@ -180,6 +192,8 @@ void TFormPortolan::LoadDescription() {
   Bind(Timer1.OnTimer, forms::kTimer1.onTimer);
   TimerEndCheck.Load(forms::kTimerEndCheck);
   Bind(TimerEndCheck.OnTimer, forms::kTimerEndCheck.onTimer);
+  TimerFilter.Load(forms::kTimerFilter);
+  Bind(TimerFilter.OnTimer, forms::kTimerFilter.onTimer);
 }
 
 void TFormPortolan::LoadMenu(ui::TPopupMenu& menu, std::span<const ui::TMenuItemDesc> items) {
@@ -455,6 +469,8 @@ void TFormPortolan::FillList() {
   // moves to its place.
   SelectFirstRow();
   SortByHeader();
+  // A filter typed while the first snapshot was read applies to its rows.
+  ShowMatchingRows();
   LabAppCount.SetCaption(std::to_string(programs.Count()));
 }
 
@@ -478,6 +494,7 @@ void TFormPortolan::RefreshList() {
     }
   }
   SortByHeader();
+  ShowMatchingRows();
   LabNetCount.SetCaption(std::to_string(VTS.TotalCount()));
   VTS.SetFocus();
   if (VTS.SelectedCount() < 1) {
@@ -599,7 +616,7 @@ bool TFormPortolan::HiddenAsLocal(const TMyRec& row) const {
 }
 
 void TFormPortolan::SelectFirstRow() {
-  if (ui::TTreeListNode* first = VTS.GetFirst()) {
+  if (ui::TTreeListNode* first = VTS.ShownAt(0)) {
     VTS.SetSelected(first, true);
     VTS.SetFocusedNode(first);
   }
@@ -694,12 +711,119 @@ void TFormPortolan::VTSDblClick(ui::TComponent&) {
 }
 
 void TFormPortolan::VTSFreeNode(ui::TTreeListBase&, ui::TTreeListNode* node) {
+  // A pass under way holds the row: it starts again at its next go.
+  if (!passRows_.empty()) {
+    passStale_ = true;
+  }
   if (TMyRec* row = VTS.GetNodeData(node)) {
     *row = TMyRec{};
   }
 }
 
 void TFormPortolan::VTSChange(ui::TTreeListBase&, ui::TTreeListNode* node) { BTNEndPro.SetEnabled(node != nullptr); }
+
+// ---- The filter box ----------------------------------------------------------
+
+void TFormPortolan::EFilterChange(ui::TComponent&) {
+  filter_ = RowFilter(EFilter.Text());
+  StartFilterPass();
+  ContinueFilterPass();
+}
+
+void TFormPortolan::StartFilterPass() {
+  passRows_.clear();
+  for (ui::TTreeListNode* node = VTS.GetFirst(); node != nullptr; node = VTS.GetNextSibling(node)) {
+    passRows_.push_back(node);
+  }
+  passMatches_.assign(passRows_.size(), 0);
+  passNext_ = 0;
+  passStale_ = false;
+}
+
+void TFormPortolan::TimerFilterTimer(ui::TComponent&) { ContinueFilterPass(); }
+
+void TFormPortolan::ContinueFilterPass() {
+  if (passStale_) {
+    StartFilterPass();
+  }
+  const std::size_t end = std::min(passRows_.size(), passNext_ + std::max<std::size_t>(FFilterSliceRows, 1));
+  // The rows lie scattered over memory: a few rows ahead are fetched while
+  // the pass looks at this one, their long texts too.
+  constexpr std::size_t kAhead = 4;
+  for (; passNext_ < end; ++passNext_) {
+    if (passNext_ + kAhead < passRows_.size()) {
+      const TMyRec& coming = std::as_const(VTS).NodeData(*passRows_[passNext_ + kAhead]);
+      PrefetchObject(coming);
+      Prefetch(coming.FilePath.data());
+      Prefetch(coming.FileDescription.data());
+      Prefetch(coming.Company.data());
+    }
+    passMatches_[passNext_] = filter_.Matches(std::as_const(VTS).NodeData(*passRows_[passNext_])) ? 1 : 0;
+  }
+  const bool done = passNext_ == passRows_.size();
+  TimerFilter.SetEnabled(!done);
+  if (done) {
+    ShowFilterResult();
+  }
+}
+
+void TFormPortolan::ShowFilterResult() {
+  {
+    const ui::TTreeUpdate update(VTS);
+    for (std::size_t i = 0; i < passRows_.size(); ++i) {
+      VTS.SetVisible(passRows_[i], passMatches_[i] != 0);
+    }
+    KeepSelectionShown();
+  }
+  passRows_.clear();
+  ShowShownCount();
+}
+
+void TFormPortolan::ShowMatchingRows() {
+  TimerFilter.SetEnabled(false);
+  passRows_.clear();
+  passStale_ = false;
+  for (ui::TTreeListNode* node = VTS.GetFirst(); node != nullptr; node = VTS.GetNextSibling(node)) {
+    VTS.SetVisible(node, filter_.Matches(std::as_const(VTS).NodeData(*node)));
+  }
+  KeepSelectionShown();
+  ShowShownCount();
+}
+
+void TFormPortolan::KeepSelectionShown() {
+  ui::TTreeListNode* selected = VTS.SelectedNode();
+  if (VTS.IsVisible(selected)) {
+    if (!VTS.IsVisible(VTS.FocusedNode())) {
+      VTS.SetFocusedNode(selected);
+    }
+    return;
+  }
+  if (ui::TTreeListNode* first = VTS.ShownAt(0)) {
+    VTS.SetSelected(first, true);
+    VTS.SetFocusedNode(first);
+  } else {
+    VTS.SetSelected(selected, false);
+    VTS.SetFocusedNode(nullptr);
+  }
+}
+
+void TFormPortolan::ShowShownCount() {
+  LabShownCount.SetCaption(std::string(texts::kShownBefore) + std::to_string(VTS.ShownCount()) +
+                           std::string(texts::kShownAfter));
+  LabShownCount.SetVisible(filter_.Active());
+}
+
+void TFormPortolan::EFilterKeyDown(ui::TComponent&, ui::TKey key) {
+  switch (key) {
+    case ui::TKey::Escape:
+      EFilter.SetText({});
+      break;
+    case ui::TKey::Enter:
+    case ui::TKey::Down:
+      VTS.SetFocus();
+      break;
+  }
+}
 
 const TMyRec* TFormPortolan::SelectedRow() const { return std::as_const(VTS).GetNodeData(VTS.SelectedNode()); }
 

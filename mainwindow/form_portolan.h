@@ -32,8 +32,10 @@
 #include "mainwindow/entry_finder.h"
 #include "mainwindow/my_rec.h"
 #include "mainwindow/program_set.h"
+#include "mainwindow/row_filter.h"
 #include "mainwindow/snapshot_run.h"
 #include "ui/check_box.h"
+#include "ui/edit.h"
 #include "ui/form.h"
 #include "ui/glyph_button.h"
 #include "ui/image.h"
@@ -130,6 +132,23 @@ class TFormPortolan final : public ui::TForm {
   // The end-process button is enabled while a row is selected.
   void VTSChange(ui::TTreeListBase& sender, ui::TTreeListNode* node);
 
+  // ---- The filter box ------------------------------------------------------
+  // The list shows the rows that match the box's text (RowFilter); the
+  // others are hidden, not deleted, and a refresh goes on merging into all
+  // rows. The selected row stays selected while it is shown; otherwise the
+  // first shown row is selected. The count sentence counts all rows; while
+  // the box hides rows, LabShownCount tells how many are shown. The text is
+  // not stored.
+  //
+  // Each new text starts one pass over the rows, which decides every row
+  // before the list shows anything of it. A pass longer than FFilterSliceRows
+  // rows goes on at TimerFilter's ticks, so that typing is not held up; a new
+  // text starts it anew, and a refresh decides every row at once.
+  void EFilterChange(ui::TComponent& sender);
+  // Escape empties the box; Enter and Down put the focus in the list.
+  void EFilterKeyDown(ui::TComponent& sender, ui::TKey key);
+  void TimerFilterTimer(ui::TComponent& sender);
+
   // ---- Row commands ------------------------------------------------------
   // Each acts on the selected row, the one the list shows highlighted, and
   // does nothing without one; the focused row alone is not acted on.
@@ -161,6 +180,8 @@ class TFormPortolan final : public ui::TForm {
   ui::TLabel Label3{this, "Label3"};
   ui::TLabel LabNetCount{this, "LabNetCount"};  // the number of rows
   ui::TLabel Label5{this, "Label5"};
+  ui::TLabel LabShownCount{this, "LabShownCount"};  // the rows the filter shows
+  ui::TEdit EFilter{this, "EFilter"};               // the filter box
   // Shown where the program cannot see every user's processes; a click
   // tells how to see them all.
   ui::TLabel LabLimited{this, "LabLimited"};
@@ -195,6 +216,7 @@ class TFormPortolan final : public ui::TForm {
   ui::TMenuItem NRestartElevated{this, "NRestartElevated"};
   ui::TTimer Timer1{this, "Timer1"};
   ui::TTimer TimerEndCheck{this, "TimerEndCheck"};
+  ui::TTimer TimerFilter{this, "TimerFilter"};
 
   // ---- Fields --------------------------------------------------------------
   bool FLoading = false;  // while FormCreate runs
@@ -215,6 +237,9 @@ class TFormPortolan final : public ui::TForm {
   // Every directory of the system's own programs, ASCII letters upper-cased:
   // on Windows the system directory alone.
   std::vector<std::string> FSysDirsUpper;
+  // The most rows one go of a filter pass decides before it lets other
+  // events in.
+  std::size_t FFilterSliceRows = 50000;
 
  private:
   enum class Protocol { Tcp, Udp };
@@ -266,7 +291,28 @@ class TFormPortolan final : public ui::TForm {
   // unless the window is being made.
   void ReportUnsaved(bool saved);
 
+  // A pass over the rows as they stand now, none decided yet.
+  void StartFilterPass();
+  // Decides the rows of the pass from where it stopped, for one go; shows
+  // the result once every row is decided.
+  void ContinueFilterPass();
+  // The pass's decisions, all at once.
+  void ShowFilterResult();
+  // Decides every row now, ending any pass under way: after a refresh.
+  void ShowMatchingRows();
+  // The selection on a shown row: kept where it is shown, else the first
+  // shown row, or none.
+  void KeepSelectionShown();
+  void ShowShownCount();
+
   Desktop desktop_;
+  RowFilter filter_;  // of the filter box's text
+  // The pass under way: every row as the pass began, the decision on each
+  // row before `passNext_`.
+  std::vector<ui::TTreeListNode*> passRows_;
+  std::vector<char> passMatches_;
+  std::size_t passNext_ = 0;
+  bool passStale_ = false;  // a row of the pass was freed: it must start again
   std::unique_ptr<EntryFinder> finder_;
   // The snapshot object, the window's between snapshots; null while a run
   // holds it.

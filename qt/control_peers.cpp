@@ -1,8 +1,11 @@
 #include "qt/control_peers.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
+#include <optional>
 
 #include "qt/image_lists.h"
 
@@ -120,6 +123,13 @@ EditPeer::EditPeer(ui::TEdit& edit, QWidget* parent, PeerContext& context)
     : ControlPeer(edit, parent, context), edit_(edit) {
   setReadOnly(edit.ReadOnly());
   setFrame(!edit.Flat());
+  setPlaceholderText(FromText(edit.TextHint()));
+  if (const char key = edit.CtrlKey(); key >= 'A' && key <= 'Z') {
+    // Qt's key codes of the letters are their capitals' codes.
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(key)), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] { Guard(Errors(), [this] { edit_.SetFocus(); }); });
+  }
   connect(this, &QLineEdit::textEdited, this,
           [this](const QString& text) { Guard(Errors(), [&] { edit_.SetText(ToText(text)); }); });
   Attach();
@@ -143,6 +153,37 @@ void EditPeer::ShowCaption() {
     setText(text);
     setCursorPosition(0);
   }
+}
+
+void EditPeer::ShowOwn(ui::TChange what) {
+  if (what == ui::TChange::InputFocus) {
+    setFocus(Qt::ShortcutFocusReason);
+    selectAll();
+  }
+}
+
+void EditPeer::keyPressEvent(QKeyEvent* event) {
+  std::optional<ui::TKey> key;
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      key = ui::TKey::Escape;
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      key = ui::TKey::Enter;
+      break;
+    case Qt::Key_Down:
+      key = ui::TKey::Down;
+      break;
+    default:
+      break;
+  }
+  if (key && edit_.WantsKeys()) {
+    event->accept();
+    Guard(Errors(), [this, &key] { edit_.KeyDown(*key); });
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
 }
 
 ShapePeer::ShapePeer(ui::TShape& shape, QWidget* parent, PeerContext& context)

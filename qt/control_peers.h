@@ -85,13 +85,18 @@ class ImagePeer final : public ControlPeer<QLabel> {
 
 // A one-line edit box that shows its text from the start: read-only where
 // the edit is, without a frame where it is flat, the edit's colour behind
-// the text. What the user types goes back to the edit as its text.
+// the text, its hint in grey while it is empty. What the user types goes
+// back to the edit as its text. Escape, Enter and Down go to the edit where
+// it has a key handler; Ctrl and the edit's key, anywhere in the window,
+// ask the edit for the focus, which the box takes with its text selected.
 class EditPeer final : public ControlPeer<QLineEdit> {
  public:
   EditPeer(ui::TEdit& edit, QWidget* parent, PeerContext& context);
 
  protected:
   void ShowCaption() override;
+  void ShowOwn(ui::TChange what) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   ui::TEdit& edit_;

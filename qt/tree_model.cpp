@@ -81,7 +81,7 @@ Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const {
 
 void TreeModel::Reload() {
   beginResetModel();
-  rows_ = static_cast<int>(std::min<std::size_t>(tree_.TotalCount(), INT_MAX));
+  rows_ = static_cast<int>(std::min<std::size_t>(tree_.ShownCount(), INT_MAX));
   columns_ = ShownColumns();
   endResetModel();
 }
@@ -101,14 +101,14 @@ ui::TTreeListNode* TreeModel::NodeOf(const QModelIndex& index) const {
   if (!index.isValid() || index.model() != this || index.row() >= rows_) {
     return nullptr;
   }
-  return tree_.NodeAt(static_cast<std::size_t>(index.row()));
+  return tree_.ShownAt(static_cast<std::size_t>(index.row()));
 }
 
 QModelIndex TreeModel::IndexOf(const ui::TTreeListNode* node, int section) const {
   if (node == nullptr || columns_.empty()) {
     return {};
   }
-  const std::size_t row = tree_.Index(node);
+  const std::size_t row = tree_.ShownIndex(node);
   const int shown = section >= 0 && section < columnCount() ? section : 0;
   return row < static_cast<std::size_t>(rows_) ? index(static_cast<int>(row), shown) : QModelIndex();
 }

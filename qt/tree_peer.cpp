@@ -253,7 +253,7 @@ void TreeListPeer::ShowOwn(ui::TChange what) {
       break;
     case ui::TChange::ViewWanted: {
       const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
-      tree_.ViewShows(tree_.NodeAt(static_cast<std::size_t>(std::max(0, verticalScrollBar()->value()))),
+      tree_.ViewShows(tree_.ShownAt(static_cast<std::size_t>(std::max(0, verticalScrollBar()->value()))),
                       static_cast<std::size_t>(std::max(1, viewport()->height() / rowHeight)));
       break;
     }
@@ -268,8 +268,8 @@ void TreeListPeer::ShowOwn(ui::TChange what) {
 void TreeListPeer::Reload() {
   const ui::ScopedFlag showing(showing_);
   std::optional<int> top;
-  if (const ui::TTreeListNode* node = tree_.TopNode()) {
-    top = static_cast<int>(tree_.Index(node));
+  if (const std::size_t row = tree_.ShownIndex(tree_.TopNode()); row != ui::TTreeListBase::kNoRow) {
+    top = static_cast<int>(row);
   }
   const KeptScroll scroll(*this, top);
   model_->Reload();

@@ -84,6 +84,7 @@ void TControl::SetCaption(std::string caption) {
 
 void TControl::Load(const TControlDesc& desc) {
   align_ = desc.align;
+  margins_ = desc.margins;
   bounds_ = desc.bounds;
   caption_ = desc.caption;
   color_ = desc.color;
@@ -120,29 +121,35 @@ void TControl::AlignControls() {
         continue;
       }
       const TBounds& own = child->bounds_;
-      TBounds placed;
+      const TMargins& m = child->margins_;
+      // The place with the margins round it.
+      const int width = own.Width + m.Left + m.Right;
+      const int height = own.Height + m.Top + m.Bottom;
+      TRect outer;
       switch (align) {
         case TAlign::Top:
-          placed = {space.Left, space.Top, space.Width(), own.Height};
-          space.Top += own.Height;
+          outer = {space.Left, space.Top, space.Right, space.Top + height};
+          space.Top += height;
           break;
         case TAlign::Bottom:
-          placed = {space.Left, space.Bottom - own.Height, space.Width(), own.Height};
-          space.Bottom -= own.Height;
+          outer = {space.Left, space.Bottom - height, space.Right, space.Bottom};
+          space.Bottom -= height;
           break;
         case TAlign::Left:
-          placed = {space.Left, space.Top, own.Width, space.Height()};
-          space.Left += own.Width;
+          outer = {space.Left, space.Top, space.Left + width, space.Bottom};
+          space.Left += width;
           break;
         case TAlign::Right:
-          placed = {space.Right - own.Width, space.Top, own.Width, space.Height()};
-          space.Right -= own.Width;
+          outer = {space.Right - width, space.Top, space.Right, space.Bottom};
+          space.Right -= width;
           break;
         case TAlign::Client:
         case TAlign::None:
-          placed = {space.Left, space.Top, space.Width(), space.Height()};
+          outer = space;
           break;
       }
+      TBounds placed{outer.Left + m.Left, outer.Top + m.Top, outer.Width() - m.Left - m.Right,
+                     outer.Height() - m.Top - m.Bottom};
       placed.Width = std::max(placed.Width, 0);
       placed.Height = std::max(placed.Height, 0);
       child->SetBounds(placed);

@@ -24,11 +24,22 @@ enum class TCursor { Default, HandPoint };
 // A colour that means "as the parent or the native control shows it".
 inline constexpr TColor clDefault = 0x1FFFFFFF;
 
+// Space an aligned control keeps free round itself, inside the place its
+// alignment gives it.
+struct TMargins {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+  bool operator==(const TMargins&) const = default;
+};
+
 // One control of a form description. Fields left out keep their defaults.
 struct TControlDesc {
   std::string_view name{};
   std::string_view parent{};  // empty: the form
   TAlign align = TAlign::None;
+  TMargins margins{};  // aligned controls
   TBounds bounds{};
   std::string_view caption{};
   TColor color = clDefault;
@@ -49,8 +60,12 @@ struct TControlDesc {
   int tabOrder = -1;                  // controls that take the focus: their place in the Tab order
   bool readOnly = false;              // edit boxes
   bool flat = false;                  // edit boxes: no 3-D frame
+  std::string_view textHint{};        // edit boxes: shown in grey while the box is empty
+  char ctrlKey = 0;                   // edit boxes: Ctrl and this capital letter put the focus in the box
   TColor penColor = clBlack;          // shapes: the colour of their outline
   std::string_view onClick{};         // the handler's name
+  std::string_view onChange{};        // edit boxes: the change handler's name
+  std::string_view onKeyDown{};       // edit boxes: the key handler's name
 };
 
 class TControl : public TComponent {
@@ -69,6 +84,7 @@ class TControl : public TComponent {
   void SetHeight(int height) { SetBounds({bounds_.Left, bounds_.Top, bounds_.Width, height}); }
   TAlign Align() const { return align_; }
   void SetAlign(TAlign align);
+  const TMargins& Margins() const { return margins_; }
   // The space inside the control that aligned children share, in its own
   // coordinates.
   TRect AlignRect() const;
@@ -110,6 +126,7 @@ class TControl : public TComponent {
   std::vector<TControl*> children_;
   TBounds bounds_;
   TAlign align_ = TAlign::None;
+  TMargins margins_;
   bool enabled_ = true;
   bool visible_ = true;
   std::string caption_;

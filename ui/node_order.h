@@ -34,6 +34,8 @@ class TTreeListNode {
   NodeBlock* block_ = nullptr;
   mutable std::size_t slotHint_ = 0;
   std::size_t touchedSlot_ = kNotTouched;  // place in the tree's list of touched nodes
+  bool hidden_ = false;
+  mutable std::size_t shownIndex_ = 0;  // place among the shown rows, while some are hidden
 };
 
 using NodeOwner = std::unique_ptr<TTreeListNode>;

@@ -57,7 +57,7 @@ TTreeListNode* TTreeListBase::AddChild() {
     order_.Insert(order_.End(), std::move(owned));
     inHeaderOrder_ = false;
     ForgetTouched();
-    Notify(TChange::Rows);
+    RowsChanged();
     return &node;
   }
   // New rows, being empty, mostly sort to one place: where the previous new
@@ -68,7 +68,7 @@ TTreeListNode* TTreeListBase::AddChild() {
   order_.Insert(guess && BelongsBefore(node, follower) ? PlaceBefore(follower) : SortedPlace(node),
                 std::move(owned));
   lastAdded_ = &node;
-  Notify(TChange::Rows);
+  RowsChanged();
   return &node;
 }
 
@@ -115,8 +115,11 @@ void TTreeListBase::DeleteNode(TTreeListNode* node) {
     }
   }
   Untouch(*node);
+  if (node->hidden_) {
+    --hiddenCount_;
+  }
   const NodeOwner owned = order_.Erase(*node);
-  Notify(TChange::Rows);
+  RowsChanged();
   if (OnFreeNode) {
     OnFreeNode(*this, node);
   }
@@ -134,6 +137,58 @@ TTreeListNode* TTreeListBase::GetNextSibling(const TTreeListNode* node) const {
 
 std::size_t TTreeListBase::Index(const TTreeListNode* node) const {
   return node == nullptr ? 0 : order_.IndexOf(*node);
+}
+
+void TTreeListBase::SetVisible(TTreeListNode* node, bool visible) {
+  if (node == nullptr || node->hidden_ == !visible) {
+    return;
+  }
+  node->hidden_ = !visible;
+  if (visible) {
+    --hiddenCount_;
+  } else {
+    ++hiddenCount_;
+  }
+  RowsChanged();
+}
+
+void TTreeListBase::RowsChanged() {
+  shownStale_ = true;
+  Notify(TChange::Rows);
+}
+
+void TTreeListBase::CountShown() const {
+  if (!shownStale_) {
+    return;
+  }
+  shown_.clear();
+  shown_.reserve(ShownCount());
+  for (TTreeListNode* node = order_.First(); node != nullptr; node = order_.Next(*node)) {
+    if (!node->hidden_) {
+      node->shownIndex_ = shown_.size();
+      shown_.push_back(node);
+    }
+  }
+  shownStale_ = false;
+}
+
+TTreeListNode* TTreeListBase::ShownAt(std::size_t index) const {
+  if (hiddenCount_ == 0) {
+    return order_.At(index);
+  }
+  CountShown();
+  return index < shown_.size() ? shown_[index] : nullptr;
+}
+
+std::size_t TTreeListBase::ShownIndex(const TTreeListNode* node) const {
+  if (node == nullptr || node->hidden_) {
+    return kNoRow;
+  }
+  if (hiddenCount_ == 0) {
+    return order_.IndexOf(*node);
+  }
+  CountShown();
+  return node->shownIndex_;
 }
 
 void TTreeListBase::SetSelected(TTreeListNode* node, bool selected) {
@@ -180,13 +235,13 @@ void TTreeListBase::ViewShows(TTreeListNode* top, std::size_t rowsInView) {
 }
 
 void TTreeListBase::TakeAnchor() {
-  anchored_ = viewTop_ != nullptr;
+  anchored_ = ShownIndex(viewTop_) != kNoRow;
   anchors_ = {};
-  topIndex_ = anchored_ ? order_.IndexOf(*viewTop_) : 0;
+  topIndex_ = anchored_ ? ShownIndex(viewTop_) : 0;
   if (anchored_) {
     anchors_[1] = {viewTop_, 0};
-    const std::size_t selected = selected_ != nullptr ? order_.IndexOf(*selected_) : 0;
-    if (selected_ != nullptr && selected >= topIndex_ && selected - topIndex_ < rowsInView_) {
+    const std::size_t selected = ShownIndex(selected_);
+    if (selected != kNoRow && selected >= topIndex_ && selected - topIndex_ < rowsInView_) {
       anchors_[0] = {selected_, selected - topIndex_};
     }
   }
@@ -194,16 +249,17 @@ void TTreeListBase::TakeAnchor() {
 }
 
 TTreeListNode* TTreeListBase::AnchoredTop() const {
-  if (!anchored_ || order_.Size() == 0) {
+  if (!anchored_ || ShownCount() == 0) {
     return nullptr;
   }
   std::size_t top = topIndex_;
-  const auto kept = std::find_if(anchors_.begin(), anchors_.end(), [](const Anchor& a) { return a.node != nullptr; });
+  const auto kept = std::find_if(anchors_.begin(), anchors_.end(),
+                                 [this](const Anchor& a) { return ShownIndex(a.node) != kNoRow; });
   if (kept != anchors_.end()) {
-    const std::size_t place = order_.IndexOf(*kept->node);
+    const std::size_t place = ShownIndex(kept->node);
     top = place >= kept->offset ? place - kept->offset : 0;
   }
-  return order_.At(std::min(top, order_.Size() - 1));
+  return ShownAt(std::min(top, ShownCount() - 1));
 }
 
 void TTreeListBase::EndUpdate() {
@@ -326,14 +382,15 @@ int TTreeListBase::SearchColumn() const {
 }
 
 TTreeListNode* TTreeListBase::IncrementalSearch(std::string_view typed) {
-  const std::size_t count = order_.Size();
+  const std::size_t count = ShownCount();
   const int column = SearchColumn();
   if (typed.empty() || count == 0 || column < 0) {
     return nullptr;
   }
-  const std::size_t start = focused_ == nullptr ? 0 : order_.IndexOf(*focused_);
+  const std::size_t focused = ShownIndex(focused_);
+  const std::size_t start = focused == kNoRow ? 0 : focused;
   for (std::size_t step = 0; step < count; ++step) {
-    TTreeListNode* node = order_.At((start + step) % count);
+    TTreeListNode* node = ShownAt((start + step) % count);
     if (StartsIgnoringAsciiCase(GetText(node, column), typed)) {
       SetSelected(node, true);
       SetFocusedNode(node);
@@ -460,7 +517,7 @@ void TTreeListBase::SortAll(SortKey key) {
   std::stable_sort(nodes.begin(), nodes.end(),
                    [&](const NodeOwner& a, const NodeOwner& b) { return Order(*a, *b, key) < 0; });
   order_.Assign(std::move(nodes));
-  Notify(TChange::Rows);
+  RowsChanged();
 }
 
 // Moves a node whose record changed to where a stable sort puts it: after
@@ -476,7 +533,7 @@ void TTreeListBase::MoveToSortedPlace(TTreeListNode& node) {
     return order < 0 || (order == 0 && at < old);
   });
   order_.Insert(place, std::move(owned));
-  Notify(TChange::Rows);
+  RowsChanged();
 }
 
 }  // namespace portolan::ui

@@ -24,6 +24,10 @@
 // and EndUpdate the peer hears nothing; EndUpdate tells it once what
 // changed, the rows before the selection.
 //
+// A row may be hidden: it stays in the list, is counted by TotalCount and
+// walked by GetFirst and GetNextSibling, but the peer shows only the shown
+// rows (ShownCount, ShownAt, ShownIndex) and type-ahead passes it by.
+//
 // An update keeps the view steady: as it begins, the peer is asked which
 // rows it shows (ViewShows). The row kept in place is the selected row where
 // it was in view and is still there, else the first row in view where it is
@@ -173,6 +177,19 @@ class TTreeListBase : public TControl {
   // The row at a place, counted from 0; null past the last.
   TTreeListNode* NodeAt(std::size_t index) const { return order_.At(index); }
 
+  // Whether the row is shown; a new row is. Hiding a row leaves its
+  // selection and focus as they are: what takes their place is the owner's
+  // to say.
+  bool IsVisible(const TTreeListNode* node) const { return node != nullptr && !node->hidden_; }
+  void SetVisible(TTreeListNode* node, bool visible);
+  // The shown rows: how many, the one at a place among them (null past the
+  // last), and a shown row's place among them (kNoRow for a hidden row or
+  // none).
+  static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+  std::size_t ShownCount() const { return order_.Size() - hiddenCount_; }
+  TTreeListNode* ShownAt(std::size_t index) const;
+  std::size_t ShownIndex(const TTreeListNode* node) const;
+
   // Single selection: selecting a row clears the selection of any other.
   bool Selected(const TTreeListNode* node) const { return node != nullptr && node == selected_; }
   TTreeListNode* SelectedNode() const { return selected_; }
@@ -302,8 +319,15 @@ class TTreeListBase : public TControl {
   void MoveToSortedPlace(TTreeListNode& node);
   void ForgetTouched();
   void Untouch(TTreeListNode& node);
+  // The rows' number, order or visibility changed.
+  void RowsChanged();
+  // The shown rows in order, made anew after a change while rows are hidden.
+  void CountShown() const;
 
   NodeOrder order_;
+  std::size_t hiddenCount_ = 0;
+  mutable std::vector<TTreeListNode*> shown_;  // while rows are hidden
+  mutable bool shownStale_ = true;
   TTreeHeader header_;
   bool autoSort_ = false;
   // The rows stand in the header's order, but for the touched ones.

@@ -1,4 +1,6 @@
-// Times the connection list on synthetic snapshots: the first fill, a
+// Times the connection list on synthetic snapshots: first one filter pass
+// over 100,000 rows, and a new filter text taken by the window (the pass
+// and the rows shown to the list); then the first fill, a
 // refresh with an unchanged snapshot, and a refresh in which a tenth of the
 // TCP rows changed state, a tenth of all rows vanished and as many are new,
 // at 1,000, 10,000 and 100,000 endpoints; each refresh also with the plain
@@ -22,6 +24,7 @@
 #include "bench/list/synthetic_tables.h"
 #include "bench/list/view_figures.h"
 #include "mainwindow/form_portolan.h"
+#include "mainwindow/row_filter.h"
 #include "tests/mainwindow/linear_entry_finder.h"
 
 namespace portolan {
@@ -74,6 +77,53 @@ void Print(const std::string& name, double value, const char* unit) {
   std::fflush(stdout);
 }
 
+// One pass of a filter over the rows of a filled list, each row's record
+// asked whether it matches: a word no row holds (every text of every row
+// looked through), a word of one program's rows, a port and a process ID.
+// Then a new text in the filter box, to the rows shown in the list: one
+// that hides all but one program's rows, then the empty one.
+void PrintFilterFigures() {
+  constexpr std::uint32_t kRows = 100000;
+  constexpr int kRuns = 21;
+  const Tables base = Synthetic(kRows);
+  PreparedSnapshot snapshot;
+  bench::QuietDesktop desktop;
+  TFormPortolan form(desktop.Get(snapshot));
+  snapshot.Prepare(base.tcp, base.udp);
+  form.FillList();
+  std::vector<const TMyRec*> rows;
+  const auto& tree = std::as_const(form.VTS);
+  for (const ui::TTreeListNode* node = tree.GetFirst(); node != nullptr; node = tree.GetNextSibling(node)) {
+    rows.push_back(&tree.NodeData(*node));
+  }
+  const std::string n = std::to_string(rows.size());
+  const std::pair<const char*, const char*> words[] = {
+      {"no_match", "nowhere"}, {"one_program", "program42.exe"}, {"port", ":443"}, {"pid", "pid:1168"}};
+  for (const auto& [name, text] : words) {
+    const RowFilter filter(text);
+    std::size_t matched = 0;
+    std::vector<double> times;
+    for (int run = 0; run < kRuns; ++run) {
+      times.push_back(Milliseconds([&] {
+        for (const TMyRec* row : rows) {
+          matched += filter.Matches(*row) ? 1U : 0U;
+        }
+      }));
+    }
+    Print(std::string("filter_pass_") + name + "_" + n, Median(times), "ms");
+    Print(std::string("filter_pass_") + name + "_matched_" + n, static_cast<double>(matched / kRuns), "rows");
+  }
+  form.FFilterSliceRows = rows.size();  // the whole pass at once, as there is no timer here
+  std::vector<double> narrowing;
+  std::vector<double> widening;
+  for (int run = 0; run < kRuns; ++run) {
+    narrowing.push_back(Milliseconds([&] { form.EFilter.SetText("program42.exe"); }));
+    widening.push_back(Milliseconds([&] { form.EFilter.SetText(""); }));
+  }
+  Print("filter_text_to_rows_shown_narrowing_" + n, Median(narrowing), "ms");
+  Print("filter_text_to_rows_shown_widening_" + n, Median(widening), "ms");
+}
+
 }  // namespace
 }  // namespace portolan
 
@@ -86,6 +136,8 @@ int main(int argc, char** argv) {
     int runs;
     int referenceRuns;
   };
+  // The filter's figures first: they take seconds, the rest minutes.
+  PrintFilterFigures();
   Figures at10000;
   for (const Size size : {Size{1000, 21, 5}, Size{10000, 9, 3}, Size{100000, 5, 1}}) {
     const Tables base = Synthetic(size.endpoints);

@@ -3,10 +3,14 @@
 // view shows the new rows, that is the model's one notification, the
 // selection, focus and scroll position put back, and the repaint of the
 // visible page. The list's own merge is not counted: its notices are held
-// back until the clock starts.
+// back until the clock starts. Then a key typed into the filter box, until
+// the view has painted the rows the new text shows: "program4" becomes
+// "program42", which keeps the rows of 2 of the 21 programs shown, and the
+// Backspace that shows them all again.
 
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
@@ -69,6 +73,33 @@ double TimedViewRefresh(TFormPortolan& form, QWidget& viewport, PaintCounter& co
   return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
+// A key typed into the box, until the view has painted what it shows then.
+double TimedKey(QLineEdit& box, Qt::Key key, PaintCounter& counter) {
+  const int paints = counter.Paints;
+  const auto start = std::chrono::steady_clock::now();
+  QTest::keyClick(&box, key);
+  while (counter.Paints == paints) {
+    QCoreApplication::processEvents();
+  }
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void MeasureFilterKeys(QWidget& window, PaintCounter& counter) {
+  auto* box = window.findChild<QLineEdit*>("EFilter");
+  box->setFocus();
+  QTest::keyClicks(box, "program4");
+  QCoreApplication::processEvents();
+  std::vector<double> narrowing;
+  std::vector<double> widening;
+  for (int run = 0; run < kRuns; ++run) {
+    narrowing.push_back(TimedKey(*box, Qt::Key_2, counter));
+    widening.push_back(TimedKey(*box, Qt::Key_Backspace, counter));
+  }
+  std::printf("qt_filter_key_to_view_narrowing_%u: %.3f ms\n", kRows, Median(narrowing));
+  std::printf("qt_filter_key_to_view_widening_%u: %.3f ms\n", kRows, Median(widening));
+  std::fflush(stdout);
+}
+
 void Measure() {
   const Tables base = Synthetic(kRows);
   const Tables changed = Changed(base, kRows);
@@ -109,6 +140,7 @@ void Measure() {
   std::printf("qt_view_refresh_changed_%u: %.3f ms\n", kRows, Median(changes));
   std::printf("qt_view_refresh_unchanged_%u: %.3f ms\n", kRows, Median(unchanged));
   std::fflush(stdout);
+  MeasureFilterKeys(window, counter);
 }
 
 }  // namespace

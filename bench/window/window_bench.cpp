@@ -4,13 +4,17 @@
 // page again. Also the cost of one cell's text asked for by the ListView
 // (LVM_GETITEMTEXTA, which comes back as LVN_GETDISPINFOA and VTSGetText)
 // for a visible cell, of VTSGetText alone, and of a message the ListView
-// answers by itself (LVM_GETITEMCOUNT), for comparison. Then, with snapshots
-// that take 2 s each on a thread of their own and come back through the
-// form's window messages: the time from the process's start to the
-// window's first paint, before the first snapshot is in, and at 10,000 and
-// 100,000 rows the longest time the window's thread is busy without
-// waiting for messages during a refresh. Prints one figure a line as
-// `name: value unit`; times are medians, the busy times maxima.
+// answers by itself (LVM_GETITEMCOUNT), for comparison. Then, at 100,000
+// rows, a key typed into the filter box until the ListView has painted the
+// rows the new text shows: "program4" becomes "program42", which hides the
+// rows of all but two of the programs it showed, and the Backspace that
+// shows them again. Then, with snapshots that take 2 s each on a thread of
+// their own and come back through the form's window messages: the time
+// from the process's start to the window's first paint, before the first
+// snapshot is in, and at 10,000 and 100,000 rows the longest time the
+// window's thread is busy without waiting for messages during a refresh.
+// Prints one figure a line as `name: value unit`; times are medians, the
+// busy times maxima.
 
 #include <windows.h>
 #include <commctrl.h>
@@ -111,6 +115,54 @@ struct Figures {
   double getText = 0;   // ns: VTSGetText alone
   double message = 0;   // ns: a message the ListView answers without the window
 };
+
+// A character typed into the filter box, until the pass is done and the list
+// has painted what it shows.
+double TimedKey(HWND box, HWND list, const TFormPortolan& form, WPARAM key) {
+  return Milliseconds([&] {
+    SendMessageA(box, WM_CHAR, key, 1);
+    MSG message{};
+    while (form.TimerFilter.Enabled() && GetMessageA(&message, nullptr, 0, 0) > 0) {
+      DispatchMessageA(&message);
+    }
+    UpdateWindow(list);
+  });
+}
+
+void PrintFilterKeys(std::uint32_t count, int runs) {
+  const auto [first, second] = Snapshots(count);
+  PreparedSnapshot snapshot;
+  bench::QuietDesktop quiet;
+  const Desktop given = quiet.Get(snapshot);
+  const std::unique_ptr<ui::ImageListPeer> imageLists = ui::MakeImageListPeer();
+  const std::unique_ptr<SystemIcons> icons = MakeSystemIcons();
+  TFormPortolan form(Desktop{given.snapshot, given.privilege, *imageLists, *icons, given.settings, given.shell,
+                             given.messages, given.places, given.processes, given.clipboard, given.files,
+                             given.windows});
+  snapshot.Prepare(first);
+  form.DoCreate();
+  NoErrors errors;
+  NoMenus menus;
+  win32::peers::PeerContext context{errors, menus, win32::peers::Dpi(96)};
+  win32::peers::FormPeers peers(form, context);
+  peers.Show(SW_SHOWNOACTIVATE);
+  const HWND list = peers.WindowOf(form.VTS);
+  const HWND box = peers.WindowOf(form.EFilter);
+  UpdateWindow(list);
+  SetFocus(box);
+  for (const char key : std::string("program4")) {
+    SendMessageA(box, WM_CHAR, static_cast<WPARAM>(key), 1);
+  }
+  std::vector<double> narrowing;
+  std::vector<double> widening;
+  for (int run = 0; run < runs; ++run) {
+    narrowing.push_back(TimedKey(box, list, form, '2'));
+    widening.push_back(TimedKey(box, list, form, VK_BACK));
+  }
+  const std::string n = std::to_string(count);
+  Print("filter_key_to_view_narrowing_" + n, Median(narrowing), "ms");
+  Print("filter_key_to_view_widening_" + n, Median(widening), "ms");
+}
 
 Figures Measure(std::uint32_t count, int runs) {
   const auto [first, second] = Snapshots(count);
@@ -320,5 +372,6 @@ int main() {
       Print("cell_text_through_list_" + n + "_over_1000", figures.cellText / at1000.cellText, "x");
     }
   }
+  PrintFilterKeys(100000, 15);
   return 0;
 }

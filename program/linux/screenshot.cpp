@@ -1,6 +1,8 @@
 // portolan-screenshot FILE.png [--live] [--details DETAILS.png]
-// [--options OPTIONS.png]: draws the main window off screen (Qt's offscreen
-// platform) and writes it to a PNG file; with --details also the details
+// [--options OPTIONS.png] [--filter FILTER.png]: draws the main window off
+// screen (Qt's offscreen platform) and writes it to a PNG file; with
+// --filter also the window with ":443" typed into its filter box; with
+// --details also the details
 // dialog of a row, as a double click opens it: the sample's web browser, or
 // the first row with a program path; with --options also the window as an
 // ordinary user sees it (the note on hidden processes shown) with its
@@ -215,7 +217,28 @@ void WaitForTheList(const portolan::TFormPortolan& form) {
   }
 }
 
-int Shoot(const std::string& file, bool live, const std::string& detailsFile, const std::string& optionsFile) {
+// The window showing the rows of the filter text, drawn; the box is emptied
+// again after.
+bool ShootFilter(portolan::TFormPortolan& form, QWidget& window, const std::string& file) {
+  form.EFilter.SetText(":443");
+  QApplication::processEvents();
+  const bool saved = window.grab().save(QString::fromStdString(file), "PNG");
+  if (!saved) {
+    std::fprintf(stderr, "portolan-screenshot: cannot write %s\n", file.c_str());
+  }
+  form.EFilter.SetText({});
+  QApplication::processEvents();
+  return saved;
+}
+
+struct ShotFiles {
+  std::string window;
+  std::string details;
+  std::string options;
+  std::string filter;
+};
+
+int Shoot(const ShotFiles& files, bool live) {
   using namespace portolan;
   qt::LinuxDesktop linuxDesktop;
   SampleSnapshots sample;
@@ -240,14 +263,17 @@ int Shoot(const std::string& file, bool live, const std::string& detailsFile, co
   linuxDesktop.SetWindow(window, context);
   window.show();
   QApplication::processEvents();
-  if (!window.grab().save(QString::fromStdString(file), "PNG")) {
-    std::fprintf(stderr, "portolan-screenshot: cannot write %s\n", file.c_str());
+  if (!window.grab().save(QString::fromStdString(files.window), "PNG")) {
+    std::fprintf(stderr, "portolan-screenshot: cannot write %s\n", files.window.c_str());
     return 1;
   }
-  if (!detailsFile.empty() && !ShootDetails(form, detailsFile)) {
+  if (!files.filter.empty() && !ShootFilter(form, window, files.filter)) {
     return 1;
   }
-  return optionsFile.empty() || ShootOptions(form, window, optionsFile) ? 0 : 1;
+  if (!files.details.empty() && !ShootDetails(form, files.details)) {
+    return 1;
+  }
+  return files.options.empty() || ShootOptions(form, window, files.options) ? 0 : 1;
 }
 
 }  // namespace
@@ -264,11 +290,15 @@ int main(int argc, char** argv) {
     }
     return value;
   };
-  const std::string detailsFile = fileAfter("--details");
-  const std::string optionsFile = fileAfter("--options");
+  ShotFiles files;
+  files.details = fileAfter("--details");
+  files.options = fileAfter("--options");
+  files.filter = fileAfter("--filter");
   if (arguments.size() != 1 || arguments.front().starts_with("--")) {
-    std::fputs("usage: portolan-screenshot FILE.png [--live] [--details DETAILS.png] [--options OPTIONS.png]\n",
-               stderr);
+    std::fputs(
+        "usage: portolan-screenshot FILE.png [--live] [--details DETAILS.png] [--options OPTIONS.png]"
+        " [--filter FILTER.png]\n",
+        stderr);
     return 2;
   }
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
@@ -277,7 +307,8 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   portolan::qt::PrepareApplication();
   try {
-    return Shoot(std::string(arguments.front()), live, detailsFile, optionsFile);
+    files.window = std::string(arguments.front());
+    return Shoot(files, live);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "portolan-screenshot: %s\n", error.what());
     return 1;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/portolan_texts.h"
@@ -212,6 +213,24 @@ TEST_F(RefreshAsideTest, TheWindowIsMadeBeforeTheFirstSnapshotIsIn) {
   EXPECT_EQ(form.LabNetCount.Caption(), "2");
   EXPECT_EQ(snapshot.Taken, 1);
   EXPECT_FALSE(MorePosted());
+}
+
+// A filter typed while the first snapshot is read applies to the rows the
+// first fill brings.
+TEST_F(RefreshAsideTest, AFilterTypedBeforeTheFirstFillAppliesToIt) {
+  snapshot.SetNext({Tcp("80"), Tcp("8080")}, {});
+  snapshot.Hold();
+  form.DoCreate();
+  ASSERT_TRUE(snapshot.WaitUntilHeld());
+  form.EFilter.SetText(":8080");
+
+  Land();
+
+  ASSERT_EQ(form.VTS.ShownCount(), 1U);
+  EXPECT_EQ(std::as_const(form.VTS).NodeData(*form.VTS.ShownAt(0)).LocalPort, "8080");
+  EXPECT_EQ(form.LabNetCount.Caption(), "2");
+  EXPECT_TRUE(form.LabShownCount.Visible());
+  EXPECT_TRUE(form.VTS.IsVisible(form.VTS.SelectedNode()));
 }
 
 // A first snapshot that throws leaves the list empty with its counts shown,

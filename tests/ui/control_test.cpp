@@ -9,6 +9,7 @@
 #include "tests/controls/fake_image_lists.h"
 #include "tests/ui/recording_peer.h"
 #include "ui/check_box.h"
+#include "ui/edit.h"
 #include "ui/form.h"
 #include "ui/glyph_button.h"
 #include "ui/image.h"
@@ -54,6 +55,27 @@ TEST_F(Layout, SidesFillInwardsInTheOrderTheChildrenCame) {
   EXPECT_EQ(bottom.Bounds(), (TBounds{0, 80, 500, 20}));
   EXPECT_EQ(client.Bounds(), (TBounds{60, 30, 350, 50}));
   EXPECT_EQ(fixed.Bounds(), (TBounds{5, 6, 7, 8}));
+}
+
+TEST_F(Layout, MarginsKeepSpaceFreeRoundAnAlignedChild) {
+  form.SetClientSize(400, 40);
+  TPanel& left = form.Create<TPanel>("left");
+  left.SetParent(&form);
+  left.Load({.align = TAlign::Left, .margins = {.Left = 8, .Right = 2}, .bounds = {0, 0, 50, 0}});
+  TPanel& right = form.Create<TPanel>("right");
+  right.SetParent(&form);
+  right.Load({.align = TAlign::Right, .bounds = {0, 0, 60, 0}});
+  TPanel& client = form.Create<TPanel>("client");
+  client.SetParent(&form);
+  client.Load({.align = TAlign::Client, .margins = {.Left = 4, .Top = 9, .Right = 6, .Bottom = 9}});
+
+  EXPECT_EQ(left.Bounds(), (TBounds{8, 0, 50, 40}));
+  EXPECT_EQ(right.Bounds(), (TBounds{340, 0, 60, 40}));
+  EXPECT_EQ(client.Bounds(), (TBounds{64, 9, 270, 22})) << "between 60 and 340, inside its margins";
+  left.SetVisible(false);
+  EXPECT_EQ(client.Bounds(), (TBounds{4, 9, 330, 22})) << "a hidden child's margins go with it";
+  form.SetClientSize(70, 40);
+  EXPECT_EQ(client.Bounds().Width, 0) << "no negative width";
 }
 
 TEST_F(Layout, AHiddenChildGivesUpItsPlaceAndAnEdgeNarrowsTheSpace) {
@@ -115,6 +137,18 @@ TEST(Clicks, ACheckBoxShowsItsNewStateBeforeItsHandlerRuns) {
   box.Click();
   EXPECT_EQ(seen, (std::vector<std::string>{"shown", "handler"}));
   EXPECT_TRUE(box.Checked());
+}
+
+TEST(Edit, EveryNewTextIsShownThenRunsTheChangeHandlerOnce) {
+  TEdit edit(nullptr, "edit");
+  std::vector<std::string> seen;
+  testing::RecordingPeer peer(edit);
+  peer.OnChange = [&](TChange what) { seen.push_back(what == TChange::Caption ? "shown " + edit.Text() : "other"); };
+  edit.OnChange = [&](TComponent&) { seen.push_back("handler " + edit.Text()); };
+  edit.SetText("a");  // as the peer hands a key typed on
+  edit.SetText("a");  // the same text: nothing
+  edit.SetText("");   // set in code
+  EXPECT_EQ(seen, (std::vector<std::string>{"shown a", "handler a", "shown ", "handler "}));
 }
 
 TEST(Timer, TicksOnlyWhileEnabledAndTellsThePeerEachChange) {

@@ -183,9 +183,9 @@ TEST_F(TreeList, TheChangeEventFollowsTheSelectedRow) {
 // ---- A steady view across an update ------------------------------------------
 
 // Thirty rows "r00" to "r29"; the view shows 8 rows from `top`, with the
-// row `selected` selected (-1: none); the update deletes the rows named and
-// adds rows that sort before them all. The peer hears where the first row
-// in view then is.
+// row `selected` selected (-1: none); the update deletes the rows named,
+// adds rows that sort before them all and hides the rows named. The peer
+// hears where the first row in view then is.
 struct AnchorCase {
   const char* name;
   int top;  // -1: the view shows no rows
@@ -193,17 +193,21 @@ struct AnchorCase {
   std::vector<std::string> deleted;
   int added;
   std::string shownFirst;  // "" for none: the scroll position stays
+  std::vector<std::string> hidden;
 };
 
 const AnchorCase kAnchorCases[] = {
-    {"SelectedInViewKeepsItsHeight", 10, 13, {}, 3, "r10"},
-    {"SelectedInViewRowsGoneAbove", 10, 13, {"r01", "r02", "r11"}, 0, "r09"},
-    {"SelectedOutOfViewFirstRowKept", 10, 25, {}, 3, "r10"},
-    {"NoSelectionFirstRowKept", 10, -1, {}, 2, "r10"},
-    {"SelectedGoneFirstRowKept", 10, 13, {"r13"}, 2, "r10"},
-    {"BothGoneThePlaceKept", 10, 13, {"r10", "r13"}, 0, "r11"},
-    {"KeptRowNearTheTop", 1, 3, {"r00", "r01"}, 0, "r02"},
-    {"NoRowsInView", -1, 13, {}, 3, ""},
+    {"SelectedInViewKeepsItsHeight", 10, 13, {}, 3, "r10", {}},
+    {"SelectedInViewRowsGoneAbove", 10, 13, {"r01", "r02", "r11"}, 0, "r09", {}},
+    {"SelectedOutOfViewFirstRowKept", 10, 25, {}, 3, "r10", {}},
+    {"NoSelectionFirstRowKept", 10, -1, {}, 2, "r10", {}},
+    {"SelectedGoneFirstRowKept", 10, 13, {"r13"}, 2, "r10", {}},
+    {"BothGoneThePlaceKept", 10, 13, {"r10", "r13"}, 0, "r11", {}},
+    {"KeptRowNearTheTop", 1, 3, {"r00", "r01"}, 0, "r02", {}},
+    {"NoRowsInView", -1, 13, {}, 3, "", {}},
+    {"RowsHiddenAboveKeepTheSelectedsHeight", 10, 13, {}, 0, "r09", {"r01", "r02", "r11"}},
+    {"SelectedHiddenFirstRowKept", 10, 13, {}, 0, "r10", {"r13"}},
+    {"BothHiddenThePlaceKept", 10, 13, {}, 0, "r11", {"r10", "r13"}},
 };
 
 class TreeListAnchor : public TreeList, public ::testing::WithParamInterface<AnchorCase> {};
@@ -240,6 +244,9 @@ TEST_P(TreeListAnchor, TheKeptRowStaysAtItsHeight) {
       Add("a" + std::to_string(i));
     }
     tree.Sort(kTextColumn, TSortDirection::Ascending);
+    for (const std::string& text : c.hidden) {
+      tree.SetVisible(rows[static_cast<std::size_t>(std::stoi(text.substr(1)))], false);
+    }
   }
   EXPECT_EQ(shownFirst, c.shownFirst);
   EXPECT_EQ(tree.TopNode(), nullptr) << "named only while the peer hears of the update";
@@ -378,6 +385,62 @@ TEST_F(TreeList, RowsAreFoundByTheirPlace) {
   }
   EXPECT_EQ(byPlace, Texts());
   EXPECT_EQ(tree.NodeAt(4), nullptr);
+}
+
+TEST_F(TreeList, HiddenRowsStayInTheListButOutOfTheShownRows) {
+  for (const char* text : {"d", "b", "c", "a"}) {
+    Add(text);
+  }
+  tree.Sort(kTextColumn, TSortDirection::Ascending);
+  Node* b = tree.NodeAt(1);
+  testing::RecordingPeer peer(tree);
+  tree.SetVisible(b, false);
+  tree.SetVisible(b, false);  // already hidden: nothing to tell
+  EXPECT_EQ(peer.Changes, (std::vector<TChange>{TChange::Rows}));
+  auto shown = [this] {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; Node* node = tree.ShownAt(i); ++i) {
+      EXPECT_EQ(tree.ShownIndex(node), i);
+      texts.push_back(tree.NodeData(*node).text);
+    }
+    return texts;
+  };
+  EXPECT_EQ(shown(), (std::vector<std::string>{"a", "c", "d"}));
+  EXPECT_EQ(tree.ShownCount(), 3U);
+  EXPECT_EQ(tree.TotalCount(), 4U);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "b", "c", "d"})) << "walked all the same";
+  EXPECT_EQ(tree.ShownIndex(b), TTreeListBase::kNoRow);
+  EXPECT_FALSE(tree.IsVisible(b));
+
+  tree.Header().SetSortDirection(TSortDirection::Descending);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"d", "c", "a"}));
+  EXPECT_TRUE(tree.IsVisible(Add("e"))) << "a new row is shown";
+  tree.Header().SetSortDirection(TSortDirection::Ascending);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"a", "c", "d", "e"}));
+  tree.DeleteNode(b);
+  EXPECT_EQ(tree.ShownCount(), 4U);
+  EXPECT_EQ(tree.TotalCount(), 4U);
+  tree.SetVisible(tree.GetFirst(), false);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"c", "d", "e"}));
+  tree.SetVisible(tree.GetFirst(), true);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"a", "c", "d", "e"}));
+}
+
+TEST_F(TreeList, TypingPassesHiddenRowsBy) {
+  tree.OnGetText = [this](TTreeListBase&, Node* node, int, TTextType, std::string& text) {
+    text = tree.NodeData(*node).text;
+  };
+  tree.Header().SetColumns(std::vector<TColumn>(4, TColumn{.Options = coVisible}));
+  for (const char* text : {"Alpha", "beta", "Bravo"}) {
+    Add(text);
+  }
+  tree.Sort(kTextColumn, TSortDirection::Ascending);  // "Alpha" < "Bravo" < "beta"
+  tree.SetVisible(tree.NodeAt(1), false);
+  Node* found = tree.IncrementalSearch("b");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(tree.NodeData(*found).text, "beta");
+  tree.SetVisible(found, false);
+  EXPECT_EQ(tree.IncrementalSearch("b"), nullptr);
 }
 
 TEST_F(TreeList, TypingFindsTheNextRowWhoseTextBeginsSoAndWrapsRound) {

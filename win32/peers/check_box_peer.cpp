@@ -18,7 +18,10 @@ void CheckBoxPeer::Changed(ui::TChange what) {
 }
 
 void CheckBoxPeer::ShowChecked() {
-  SendMessageA(Handle(), BM_SETCHECK, box_.Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+  const WPARAM state = box_.Checked() ? BST_CHECKED : BST_UNCHECKED;
+  if (static_cast<WPARAM>(SendMessageA(Handle(), BM_GETCHECK, 0, 0)) != state) {
+    SendMessageA(Handle(), BM_SETCHECK, state, 0);
+  }
 }
 
 std::optional<LRESULT> CheckBoxPeer::OnCommand(WORD code) {

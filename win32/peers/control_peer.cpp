@@ -1,5 +1,7 @@
 #include "win32/peers/control_peer.h"
 
+#include <string>
+
 namespace portolan::win32::peers {
 
 void ControlPeer::AttachToControl() {
@@ -19,11 +21,25 @@ void ControlPeer::FillParentBackground(HDC dc, const RECT& rect) const {
   FillRect(dc, &rect, brush != nullptr ? brush : GetSysColorBrush(COLOR_BTNFACE));
 }
 
+// The text the window holds is left alone where it is the caption already:
+// mostly the window has just reported it itself, as an edit box does with
+// each key typed, and writing it back would move the caret to the start.
+void ControlPeer::ShowCaption() {
+  const HWND window = Handle();
+  const std::string& caption = control_.Caption();
+  std::string shown(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+  const int length = GetWindowTextA(window, shown.data(), static_cast<int>(shown.size()));
+  shown.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+  if (shown != caption) {
+    SetWindowTextA(window, caption.c_str());
+  }
+}
+
 void ControlPeer::Changed(ui::TChange what) {
   const HWND window = Handle();
   switch (what) {
     case ui::TChange::Caption:
-      SetWindowTextA(window, control_.Caption().c_str());
+      ShowCaption();
       break;
     case ui::TChange::Enabled:
       EnableWindow(window, control_.Enabled() ? TRUE : FALSE);

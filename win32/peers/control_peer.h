@@ -1,7 +1,9 @@
 #pragma once
 // The peer of a control: a native window that mirrors the control's
 // caption, enabled and visible states, bounds and font, and hands a
-// repaint request on. Each kind of control adds its own.
+// repaint request on. Each kind of control adds its own. A peer never
+// writes back to its window the state that the window has just reported:
+// it shows a state only where the window does not show it already.
 
 #include <windows.h>
 
@@ -22,6 +24,8 @@ class ControlPeer : public WindowPeer, public ui::TPeer {
   // Attaches to the control once its window exists, and gives the window
   // the control's font and states.
   void AttachToControl();
+  // The caption, where the window does not hold it already.
+  void ShowCaption();
   // The control's bounds within its parent, on the display.
   RECT NativeBounds() const { return Context().dpi.Scale(control_.Bounds()); }
   HFONT Font() const { return Context().fonts.Get(control_.Font()); }

@@ -151,13 +151,30 @@ int FormPeers::RunMessageLoop() {
     if (got == -1) {
       return 1;
     }
-    if (TranslateAltKey(message) || IsDialogMessageA(form_->Handle(), &message) != FALSE) {
+    if (TranslateAltKey(message) || TranslateCtrlKey(message) ||
+        IsDialogMessageA(form_->Handle(), &message) != FALSE) {
       continue;
     }
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
   return 0;
+}
+
+bool FormPeers::TranslateCtrlKey(const MSG& message) {
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
+  if (message.message != WM_KEYDOWN || !ctrl || message.wParam < 'A' || message.wParam > 'Z') {
+    return false;
+  }
+  const char key = static_cast<char>(message.wParam);
+  for (const std::unique_ptr<ControlPeer>& peer : controls_) {
+    auto* edit = dynamic_cast<ui::TEdit*>(&peer->Control());
+    if (edit != nullptr && edit->CtrlKey() == key && edit->Visible() && edit->Enabled()) {
+      edit->SetFocus();
+      return true;
+    }
+  }
+  return false;
 }
 
 bool FormPeers::TranslateAltKey(const MSG& message) {

@@ -6,7 +6,8 @@
 // apart children first. The Tab key walks the controls in their tab order,
 // and the first of them that can take the focus has it when the form is
 // first shown; a form without one starts in its first list. Alt and a
-// glyph button's key click that button. A control of a kind no peer is made
+// glyph button's key click that button; Ctrl and an edit box's key put the
+// focus in that box. A control of a kind no peer is made
 // for is a fault of the program (std::logic_error), as the peers are made.
 // Also the message loop, which runs until the form closes.
 
@@ -48,6 +49,9 @@ class FormPeers {
   // clicks the enabled button of that key and answers true; false for any
   // other message.
   bool TranslateAltKey(const MSG& message);
+  // A key pressed with Ctrl held (WM_KEYDOWN): puts the focus in the edit
+  // box of that key and answers true; false for any other message.
+  bool TranslateCtrlKey(const MSG& message);
 
  private:
   void AddControls(ui::TControl& parent, HWND parentWindow);

@@ -232,7 +232,7 @@ void ListViewPeer::ShowSortArrow() {
 void ListViewPeer::ShowRows() {
   {
     const ui::ScopedFlag pushing(pushing_);
-    Send(LVM_SETITEMCOUNT, tree_.TotalCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    Send(LVM_SETITEMCOUNT, tree_.ShownCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
   }
   ScrollToTop();
   // The rows on screen may hold other records now: only they are painted again.

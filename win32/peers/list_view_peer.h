@@ -54,10 +54,11 @@ class ListViewPeer final : public ControlPeer {
   }
   HWND HeaderWindow() const { return reinterpret_cast<HWND>(Send(LVM_GETHEADER)); }
   ui::TTreeListNode* NodeAt(int row) const {
-    return row >= 0 ? tree_.NodeAt(static_cast<std::size_t>(row)) : nullptr;
+    return row >= 0 ? tree_.ShownAt(static_cast<std::size_t>(row)) : nullptr;
   }
   int RowOf(const ui::TTreeListNode* node) const {
-    return node != nullptr ? static_cast<int>(tree_.Index(node)) : -1;
+    const std::size_t row = tree_.ShownIndex(node);
+    return row != ui::TTreeListBase::kNoRow ? static_cast<int>(row) : -1;
   }
 
   // ---- The tree to the control -------------------------------------------

@@ -1,0 +1,93 @@
+#include "mainwindow/row_filter.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+#include "text/ascii_case.h"
+
+namespace portolan {
+namespace {
+
+constexpr std::string_view kPortPrefix = ":";
+constexpr std::string_view kPidPrefix = "PID:";  // in capitals, as words are compared
+
+// The texts of a row that the list shows and a word is looked for in.
+constexpr std::array kSearchedTexts = {
+    &TMyRec::ProcessName, &TMyRec::PID,        &TMyRec::Protocol, &TMyRec::LocalIP,  &TMyRec::LocalPort,
+    &TMyRec::RemoteIP,    &TMyRec::RemotePort, &TMyRec::State,    &TMyRec::FilePath, &TMyRec::FileDescription,
+    &TMyRec::Company,
+};
+
+constexpr bool IsDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The number's digits as the list writes numbers: no leading zeros.
+std::string Number(std::string_view digits) {
+  const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 1);
+  return std::string(digits.substr(first));
+}
+
+constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// Whether `upper` (ASCII letters in capitals, not empty) stands in `text`,
+// ASCII letters in either case. The first letter is looked for in both
+// cases; only where it is found is the rest compared.
+bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view upper) {
+  if (upper.size() > text.size()) {
+    return false;
+  }
+  const char first = upper.front();
+  const char firstLower = LowerAscii(first);
+  const std::string_view rest = upper.substr(1);
+  const std::size_t last = text.size() - upper.size();
+  for (std::size_t at = 0; at <= last; ++at) {
+    const char c = text[at];
+    if ((c == first || c == firstLower) &&
+        std::equal(rest.begin(), rest.end(), text.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                   [](char want, char have) { return want == UpperAscii(have); })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+RowFilter::RowFilter(std::string_view text) {
+  constexpr std::string_view kSpaces = " \t";
+  std::size_t start = text.find_first_not_of(kSpaces);
+  while (start != std::string_view::npos) {
+    const std::size_t end = std::min(text.find_first_of(kSpaces, start), text.size());
+    const std::string word = UpperAscii(std::string(text.substr(start, end - start)));
+    const std::string_view view = word;
+    if (view.starts_with(kPortPrefix) && IsDigits(view.substr(kPortPrefix.size()))) {
+      words_.push_back({Kind::Port, Number(view.substr(kPortPrefix.size()))});
+    } else if (view.starts_with(kPidPrefix) && IsDigits(view.substr(kPidPrefix.size()))) {
+      words_.push_back({Kind::Pid, Number(view.substr(kPidPrefix.size()))});
+    } else {
+      words_.push_back({Kind::Text, word});
+    }
+    start = text.find_first_not_of(kSpaces, end);
+  }
+}
+
+bool RowFilter::Matches(const TMyRec& row) const {
+  return std::all_of(words_.begin(), words_.end(), [&row](const Word& word) { return MatchesWord(row, word); });
+}
+
+bool RowFilter::MatchesWord(const TMyRec& row, const Word& word) {
+  switch (word.kind) {
+    case Kind::Port:
+      return row.LocalPort == word.text || row.RemotePort == word.text;
+    case Kind::Pid:
+      return row.PID == word.text;
+    case Kind::Text:
+      break;
+  }
+  return std::any_of(kSearchedTexts.begin(), kSearchedTexts.end(),
+                     [&](std::string TMyRec::*field) { return ContainsIgnoringAsciiCase(row.*field, word.text); });
+}
+
+}  // namespace portolan
