@@ -170,8 +170,10 @@ inline constexpr ui::TTreeDesc kVTS{
 // the options' check boxes, each tagged as its check box and checked as it
 // is whenever the menu opens. An option without a check box has its item
 // here alone.
-constexpr ui::TMenuItemDesc OptionItem(std::string_view name, std::string_view caption, int tag) {
-  return {.name = name, .caption = caption, .checkItem = true, .tag = tag, .onClick = "NOptionClick"};
+constexpr ui::TMenuItemDesc OptionItem(std::string_view name, std::string_view caption, int tag,
+                                       bool checked = false) {
+  return {.name = name, .caption = caption, .checkItem = true, .checked = checked, .tag = tag,
+          .onClick = "NOptionClick"};
 }
 
 inline constexpr std::array kPmOptionsItems = {
@@ -179,6 +181,7 @@ inline constexpr std::array kPmOptionsItems = {
     OptionItem("NAutoRefresh", texts::kAutoRefresh, 2),
     OptionItem("NAlwaysTop", texts::kAlwaysTop, 3),
     OptionItem("NShowInfo", texts::kShowInfo, 4),
+    OptionItem("NShowIPv6", texts::kShowIPv6, 5, true),
 };
 
 // The row menu PmTree, its items in order.

@@ -126,7 +126,7 @@ class DefaultSettings final : public portolan::SettingsFile {
 
 class NoPrivilege final : public portolan::PrivilegeSource {
  public:
-  std::unique_ptr<portolan::AccessToken> OpenOwnToken() override { return nullptr; }
+  bool EnableDebugPrivilege() override { return false; }
 };
 
 // The row the details are drawn of: that of the program named, else the

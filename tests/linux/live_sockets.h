@@ -12,7 +12,7 @@
 #include <string>
 
 #include "linux/handles.h"
-#include "linux/processes.h"
+#include "linux/endpoint_source.h"
 #include "linux/proc_files.h"
 #include "snapshot/file_rec.h"
 

@@ -25,6 +25,12 @@ class FakeSnapshot final : public EndpointSnapshot {
     failTcp_ = tcp;
     failUdp_ = udp;
   }
+  // The next snapshots cannot read the IPv6 tables: their records are left
+  // out and they are failed.
+  void FailNextIpv6(bool tcp, bool udp) {
+    failTcp6_ = tcp;
+    failUdp6_ = udp;
+  }
 
   void GetTcpUdpTable() override {
     if (Log != nullptr) {
@@ -37,6 +43,13 @@ class FakeSnapshot final : public EndpointSnapshot {
     UdpTable = failUdp_ ? FileTable{} : nextUdp_;
     TcpTableFailed = failTcp_;
     UdpTableFailed = failUdp_;
+    Tcp6TableFailed = failTcp6_;
+    Udp6TableFailed = failUdp6_;
+    for (auto [table, failed] : {std::pair{&TcpTable, failTcp6_}, std::pair{&UdpTable, failUdp6_}}) {
+      if (failed) {
+        std::erase_if(*table, [](const File_Rec& entry) { return entry.Ipv6; });
+      }
+    }
     for (FileTable* table : {&TcpTable, &UdpTable}) {
       for (File_Rec& entry : *table) {
         entry.Mark.clear();
@@ -54,6 +67,8 @@ class FakeSnapshot final : public EndpointSnapshot {
   FileTable nextUdp_;
   bool failTcp_ = false;
   bool failUdp_ = false;
+  bool failTcp6_ = false;
+  bool failUdp6_ = false;
 };
 
 }  // namespace portolan::testing

@@ -191,8 +191,8 @@ TEST_P(SystemSnapshotTest, EachProcessIsLookedUpOnceWithThePerRowResults) {
 
   const auto list = system.Processes->TakeSnapshot();
   const auto expectOwner = [&](const File_Rec& record, std::uint32_t pid) {
-    const std::string path = GetProcessPath(*system.Sources.Processes, pid);
-    const VersionStrings strings = GetFileVersionStrings(*system.Sources.Versions, path);
+    const std::string path = GetProcessPath(*system.Processes, pid);
+    const VersionStrings strings = GetFileVersionStrings(*system.Versions, path);
     EXPECT_EQ(record.PID, std::to_string(pid));
     EXPECT_EQ(record.ProcessName, GetProcessName(list.get(), pid)) << pid;
     EXPECT_EQ(record.FilePath, path) << pid;

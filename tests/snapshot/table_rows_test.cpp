@@ -1,6 +1,7 @@
 // Decoding of the system's table blocks, on byte fixtures written out by
 // hand.
 
+#include "snapshot/address_text.h"
 #include "snapshot/table_rows.h"
 
 #include <gtest/gtest.h>
