@@ -188,8 +188,10 @@ inline constexpr ui::TTreeDesc kVTS{
 // is whenever the menu opens. An option without a check box has its item
 // here alone. Below them, shown only to a program that does not see every
 // user's processes and can start itself again so, the item that does.
-constexpr ui::TMenuItemDesc OptionItem(std::string_view name, std::string_view caption, int tag) {
-  return {.name = name, .caption = caption, .checkItem = true, .tag = tag, .onClick = "NOptionClick"};
+constexpr ui::TMenuItemDesc OptionItem(std::string_view name, std::string_view caption, int tag,
+                                       bool checked = false) {
+  return {.name = name, .caption = caption, .checkItem = true, .checked = checked, .tag = tag,
+          .onClick = "NOptionClick"};
 }
 
 inline constexpr std::array kPmOptionsItems = {
@@ -197,6 +199,7 @@ inline constexpr std::array kPmOptionsItems = {
     OptionItem("NAutoRefresh", texts::kAutoRefresh, 2),
     OptionItem("NAlwaysTop", texts::kAlwaysTop, 3),
     OptionItem("NShowInfo", texts::kShowInfo, 4),
+    OptionItem("NShowIPv6", texts::kShowIPv6, 5, true),
     ui::TMenuItemDesc{.name = "NRestartLine", .caption = texts::kMenuLine},
     ui::TMenuItemDesc{
         .name = "NRestartElevated", .caption = texts::kMenuRestartElevated, .onClick = "NRestartElevatedClick"},

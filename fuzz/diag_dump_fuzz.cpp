@@ -13,8 +13,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace portolan;
   const auto bytes = fuzz::Bytes(data, size);
-  std::vector<linux::KernelEndpoint> sockets;
-  linux::ParseDumpDatagram(bytes, sockets);
+  for (const auto family : {AddressFamily::Ipv4, AddressFamily::Ipv6}) {
+    std::vector<linux::KernelEndpoint> sockets;
+    linux::ParseDumpDatagram(bytes, family, sockets);
+    for (const linux::KernelEndpoint& socket : sockets) {
+      fuzz::Require(socket.LocalAddress.Family == family && socket.RemoteAddress.Family == family);
+    }
+  }
 
   std::vector<std::vector<std::byte>> datagrams;
   if (size > 1) {
@@ -25,9 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   for (const auto protocol : {linux::DiagProtocol::Tcp, linux::DiagProtocol::Udp}) {
-    linux::RecordedDump dump(datagrams);
-    if (const auto dumped = linux::DumpSockets(dump, protocol)) {
-      fuzz::Require(dumped->size() <= size / (sizeof(nlmsghdr) + sizeof(inet_diag_msg)));
+    for (const auto family : {AddressFamily::Ipv4, AddressFamily::Ipv6}) {
+      linux::RecordedDump dump(datagrams);
+      if (const auto dumped = linux::DumpSockets(dump, protocol, family)) {
+        fuzz::Require(dumped->size() <= size / (sizeof(nlmsghdr) + sizeof(inet_diag_msg)));
+      }
     }
   }
   return 0;

@@ -1,8 +1,7 @@
 // A dpkg database on disk made of one input: its status text, the list
 // `info/tool.list` and a path to look up, the three divided by kPartBreak.
-// The lookup runs the version rules over the package's block, and finds the
-// same whether the database is read from its lists or from the index it
-// left.
+// The lookup finds the same whether the database is read from its lists or
+// from the index it left.
 
 #include <unistd.h>
 
@@ -14,8 +13,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "linux/package_versions.h"
-#include "snapshot/process_identity.h"
+#include "linux/package_database.h"
 
 namespace {
 
@@ -60,20 +58,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   scratch.Write("dpkg/info/tool.list", parts[1]);
   std::filesystem::create_directories(scratch.Root() / "links");
   // Read from the lists, then with the index they left, then from the index.
-  std::vector<VersionStrings> found;
+  std::vector<linux::PackageInfo> found;
   for (const std::string& indexFile :
        {std::string(), (scratch.Root() / "index").string(), (scratch.Root() / "index").string()}) {
-    const auto versions = linux::MakePackageVersions((scratch.Root() / "dpkg").string(),
-                                                     std::make_shared<linux::SnapshotScope>(),
-                                                     (scratch.Root() / "links").string(), indexFile);
-    found.push_back(GetFileVersionStrings(*versions, std::string(parts[2])));
+    linux::PackageDatabase database((scratch.Root() / "dpkg").string(), (scratch.Root() / "links").string(),
+                                    indexFile);
+    database.Refresh();
+    const linux::PackageInfo* package = database.Find(std::string(parts[2]));
+    found.push_back(package != nullptr ? *package : linux::PackageInfo{});
   }
-  const VersionStrings& strings = found.front();
-  fuzz::Require(strings.FileDescription.find('\0') == std::string::npos);
-  fuzz::Require(strings.Company.find('\0') == std::string::npos);
-  fuzz::Require(strings.FileDescription.size() + strings.Company.size() <= size);
-  for (const VersionStrings& other : found) {
-    fuzz::Require(other.FileDescription == strings.FileDescription && other.Company == strings.Company);
+  const linux::PackageInfo& first = found.front();
+  fuzz::Require(first.Summary.size() + first.Maintainer.size() <= size);
+  for (const linux::PackageInfo& other : found) {
+    fuzz::Require(other.Summary == first.Summary && other.Maintainer == first.Maintainer);
   }
   return 0;
 }

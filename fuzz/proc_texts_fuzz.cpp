@@ -8,7 +8,7 @@
 #include "linux/kernel_endpoint.h"
 #include "linux/privilege_source.h"
 #include "linux/proc_files.h"
-#include "linux/processes.h"
+#include "linux/endpoint_source.h"
 #include "linux/socket_owners.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -29,10 +29,20 @@ Seeds TableRows() {
                                 {2, {0, 0, 0, 0}, 80, {0, 0, 0, 0}, 0, 4},
                                 {11, {127, 0, 0, 1}, 5432, {127, 0, 0, 1}, 40000, 700}};
   const std::vector<UdpRow> udp{{{127, 0, 0, 1}, 53, 16}, {{0, 0, 0, 0}, 65535, 0xFFFFFFFFU}};
+  const Ipv6Address loopback6{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  const Ipv6Address linkLocal{0xFE, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  const Ipv6Address mapped{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 127, 0, 0, 1};
+  const std::vector<Tcp6Row> tcp6{{loopback6, 0, 8080, loopback6, 0, 50000, 5, 700},
+                                  {{}, 0, 22, {}, 0, 0, 2, 4},
+                                  {linkLocal, 2, 443, linkLocal, 2, 60000, 5, 9},
+                                  {mapped, 0, 80, mapped, 0, 40000, 5, 700}};
+  const std::vector<Udp6Row> udp6{{loopback6, 0, 53, 16}, {linkLocal, 3, 546, 0}};
   return {
       {"tcp-owner-pid", AsText(EncodeTcpTable(tcp, TcpRowLayout::OwnerPid))},
       {"tcp-row2", AsText(EncodeTcpTable(tcp, TcpRowLayout::Row2))},
       {"udp", AsText(EncodeUdpTable(udp))},
+      {"tcp6", AsText(EncodeTcp6Table(tcp6))},
+      {"udp6", AsText(EncodeUdp6Table(udp6))},
       {"no-rows", std::string(4, '\0')},
       {"huge-count", std::string(4, '\xFF') + std::string(24, 'A')},
   };
@@ -40,8 +50,10 @@ Seeds TableRows() {
 
 Seeds DiagDumps() {
   using namespace linux::testing;
-  const linux::KernelEndpoint first{1, {10, 0, 0, 1}, 1000, {10, 0, 0, 1}, 2000, 7001};
-  const linux::KernelEndpoint second{10, {10, 0, 0, 1}, 3000, {0, 0, 0, 0}, 0, 7002};
+  const linux::KernelEndpoint first{1, Ipv4Address{10, 0, 0, 1}, 1000, Ipv4Address{10, 0, 0, 1}, 2000, 7001};
+  const linux::KernelEndpoint second{10, Ipv4Address{10, 0, 0, 1}, 3000, Ipv4Address{0, 0, 0, 0}, 0, 7002};
+  const IpAddress loopback6(Ipv6Address{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 1);
+  const linux::KernelEndpoint third{10, loopback6, 8080, IpAddress(Ipv6Address{}, 1), 0, 7003, true};
   // The first byte picks the datagram size of the cut run.
   const auto cut = [](char size, const linux::testing::Bytes& bytes) {
     return std::string(1, size) + AsText(bytes);
@@ -51,6 +63,7 @@ Seeds DiagDumps() {
       {"small-datagrams", cut('\x0A', Joined({SocketMessage(first), SocketMessage(second), DoneMessage()}))},
       {"ipv6-passed",
        cut('\x7F', Joined({SocketMessage(first, AF_INET6), SocketMessage(second), DoneMessage()}))},
+      {"ipv6-v6only", cut('\x7F', Joined({SocketMessage(third), SocketMessage(first), DoneMessage()}))},
       {"acknowledged", cut('\x7F', Joined({ErrorMessage(0), SocketMessage(first), DoneMessage()}))},
       {"error", cut('\x7F', Joined({SocketMessage(first), ErrorMessage(-EPERM)}))},
       {"done-with-error", cut('\x7F', Joined({SocketMessage(first), DoneMessage(-EINTR)}))},
@@ -71,6 +84,10 @@ Seeds ProcNet() {
       {"tcp", heading + ProcNetLine("0100007F:0050", "00000000:0000", "0A", "12345") +
                   ProcNetLine("FE01A8C0:FFFF", "0302010A:8000", "01", "7")},
       {"udp", heading + ProcNetLine("00000000:0035", "00000000:0000", "07", "0")},
+      {"tcp6", heading + ProcNetLine("00000000000000000000000001000000:1F90",
+                                     "00000000000000000000000000000000:0000", "0A", "4242") +
+                   ProcNetLine("0000000000000000FFFF00000100007F:0050", "0000000000000000FFFF00000100007F:9C40",
+                               "01", "4243")},
       {"time-wait", heading +
                         "   1: 0100007F:0050 0100007F:D431 06 00000000:00000000 03:00001770 00000000     0 "
                         "       0 0 3 0000000000000000\n"},

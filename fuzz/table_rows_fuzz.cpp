@@ -1,10 +1,12 @@
-// Endpoint table blocks of any bytes, in every row layout: the rows read
-// back as written, and the snapshot turns them into as many records.
+// Endpoint table blocks of any bytes, in every row layout of both families:
+// the rows read back as written, and the snapshot turns them into as many
+// records, whose addresses have texts of bounded length.
 
 #include <cstdint>
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "snapshot/address_text.h"
 #include "snapshot/system_snapshot.h"
 #include "snapshot/table_rows.h"
 #include "tests/snapshot/fake_sources.h"
@@ -28,10 +30,20 @@ void CheckSnapshot(std::span<const std::byte> block, TcpRowLayout layout) {
   const std::vector<std::byte> bytes(block.begin(), block.end());
   system.Tables->Tcp = bytes;
   system.Tables->Udp = bytes;
+  system.Tables->Tcp6 = bytes;
+  system.Tables->Udp6 = bytes;
   SystemSnapshot snapshot(system.Sources);
   snapshot.GetTcpUdpTable();
-  Require(snapshot.TcpTable.size() == DecodeTcpTable(block, layout).size());
-  Require(snapshot.UdpTable.size() == DecodeUdpTable(block).size());
+  Require(snapshot.TcpTable.size() == DecodeTcpTable(block, layout).size() + DecodeTcp6Table(block).size());
+  Require(snapshot.UdpTable.size() == DecodeUdpTable(block).size() + DecodeUdp6Table(block).size());
+  // The longest text: eight groups of four digits and a zone of ten digits.
+  constexpr std::size_t kLongestAddress = 39 + 11;
+  for (const FileTable* table : {&snapshot.TcpTable, &snapshot.UdpTable}) {
+    for (const File_Rec& record : *table) {
+      Require(record.LocalIP.size() <= kLongestAddress && record.RemoteIP.size() <= kLongestAddress);
+      Require(record.Ipv6 == (record.LocalIP.find(':') != std::string::npos));
+    }
+  }
   Require(system.Log.Live == 0);
 }
 
@@ -46,6 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::vector<UdpRow> udp = DecodeUdpTable(block);
   fuzz::Require(DecodeUdpTable(EncodeUdpTable(udp)) == udp);
+  const std::vector<Tcp6Row> tcp6 = DecodeTcp6Table(block);
+  fuzz::Require(DecodeTcp6Table(EncodeTcp6Table(tcp6)) == tcp6);
+  const std::vector<Udp6Row> udp6 = DecodeUdp6Table(block);
+  fuzz::Require(DecodeUdp6Table(EncodeUdp6Table(udp6)) == udp6);
   fuzz::CheckSnapshot(block, size % 2 == 0 ? TcpRowLayout::OwnerPid : TcpRowLayout::Row2);
   return 0;
 }

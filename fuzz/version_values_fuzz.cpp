@@ -1,14 +1,12 @@
 // Version information blocks of any bytes, read by the version rules
-// through the version seam: once as the tests' block of named values, once
-// as the Linux package block. No value is read past the block, which the
-// rules allocate at the size the seam tells.
+// through the version seam as the tests' block of named values. No value is
+// read past the block, which the rules allocate at the size the seam tells.
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
 #include "fuzz/fuzz_input.h"
-#include "linux/package_versions.h"
 #include "snapshot/process_identity.h"
 #include "tests/snapshot/fake_sources.h"
 
@@ -58,8 +56,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::Ledger ledger;
   testing::FakeVersions named(ledger);
   fuzz::Check(bytes, named);
-  const auto packages =
-      linux::MakePackageVersions("/nonexistent/dpkg", std::make_shared<linux::SnapshotScope>());
-  fuzz::Check(bytes, *packages);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -64,23 +65,51 @@ std::uint16_t NetworkPort(std::uint16_t field) {
   return static_cast<std::uint16_t>(bytes[0] << 8U | bytes[1]);
 }
 
-Ipv4Address NetworkAddress(const std::uint32_t (&field)[4]) {
-  Ipv4Address address;
+int SystemFamily(AddressFamily family) { return family == AddressFamily::Ipv6 ? AF_INET6 : AF_INET; }
+
+IpAddress NetworkAddress(const std::uint32_t (&field)[4], AddressFamily family, std::uint32_t scopeId) {
+  if (family == AddressFamily::Ipv4) {
+    Ipv4Address address;
+    std::memcpy(address.data(), &field[0], address.size());
+    return address;
+  }
+  Ipv6Address address;
   std::memcpy(address.data(), &field[0], address.size());
-  return address;
+  return {address, scopeId};
 }
 
-void AddSocket(std::span<const std::byte> payload, std::vector<KernelEndpoint>& sockets) {
+// The v6-only flag among the attributes that follow the message; false
+// where it is not there.
+bool V6OnlyAttribute(std::span<const std::byte> attributes) {
+  std::size_t offset = 0;
+  while (attributes.size() - offset >= sizeof(rtattr)) {
+    const auto attribute = Read<rtattr>(attributes.subspan(offset));
+    if (attribute.rta_len < sizeof(rtattr) || attribute.rta_len > attributes.size() - offset) {
+      return false;
+    }
+    if (attribute.rta_type == INET_DIAG_SKV6ONLY && attribute.rta_len > RTA_LENGTH(0)) {
+      return std::to_integer<std::uint8_t>(attributes[offset + RTA_LENGTH(0)]) != 0;
+    }
+    offset += std::min<std::size_t>(RTA_ALIGN(attribute.rta_len), attributes.size() - offset);
+  }
+  return false;
+}
+
+void AddSocket(std::span<const std::byte> payload, AddressFamily family, std::vector<KernelEndpoint>& sockets) {
   if (payload.size() < sizeof(inet_diag_msg)) {
     return;
   }
   const auto message = Read<inet_diag_msg>(payload);
-  if (message.idiag_family != AF_INET) {
+  if (message.idiag_family != SystemFamily(family)) {
     return;
   }
-  sockets.push_back({message.idiag_state, NetworkAddress(message.id.idiag_src),
-                     NetworkPort(message.id.idiag_sport), NetworkAddress(message.id.idiag_dst),
-                     NetworkPort(message.id.idiag_dport), message.idiag_inode});
+  const bool ipv6 = family == AddressFamily::Ipv6;
+  const std::uint32_t scope = ipv6 ? message.id.idiag_if : 0;
+  const std::size_t attributes = std::min(Aligned(sizeof(inet_diag_msg)), payload.size());
+  sockets.push_back({message.idiag_state, NetworkAddress(message.id.idiag_src, family, scope),
+                     NetworkPort(message.id.idiag_sport), NetworkAddress(message.id.idiag_dst, family, scope),
+                     NetworkPort(message.id.idiag_dport), message.idiag_inode,
+                     ipv6 && V6OnlyAttribute(payload.subspan(attributes))});
 }
 
 }  // namespace
@@ -96,7 +125,7 @@ std::unique_ptr<DiagTransport> ConnectKernelDiag(DiagProtocol /*protocol*/) {
   return std::make_unique<KernelDiag>(std::move(socket));
 }
 
-std::vector<std::byte> DumpRequest(DiagProtocol protocol) {
+std::vector<std::byte> DumpRequest(DiagProtocol protocol, AddressFamily family) {
   struct {
     nlmsghdr header;
     inet_diag_req_v2 body;
@@ -105,7 +134,7 @@ std::vector<std::byte> DumpRequest(DiagProtocol protocol) {
   request.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
   request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
   request.header.nlmsg_seq = 1;
-  request.body.sdiag_family = AF_INET;
+  request.body.sdiag_family = static_cast<std::uint8_t>(SystemFamily(family));
   request.body.sdiag_protocol = protocol == DiagProtocol::Tcp ? IPPROTO_TCP : IPPROTO_UDP;
   request.body.idiag_states = protocol == DiagProtocol::Tcp ? kListedKernelTcpStates : ~0U;
   std::vector<std::byte> bytes(sizeof request);
@@ -113,7 +142,8 @@ std::vector<std::byte> DumpRequest(DiagProtocol protocol) {
   return bytes;
 }
 
-DumpProgress ParseDumpDatagram(std::span<const std::byte> datagram, std::vector<KernelEndpoint>& sockets) {
+DumpProgress ParseDumpDatagram(std::span<const std::byte> datagram, AddressFamily family,
+                               std::vector<KernelEndpoint>& sockets) {
   std::size_t offset = 0;
   while (datagram.size() - offset >= sizeof(nlmsghdr)) {
     const auto header = Read<nlmsghdr>(datagram.subspan(offset));
@@ -133,7 +163,7 @@ DumpProgress ParseDumpDatagram(std::span<const std::byte> datagram, std::vector<
         }
         break;
       case SOCK_DIAG_BY_FAMILY:
-        AddSocket(payload, sockets);
+        AddSocket(payload, family, sockets);
         break;
       default:
         break;
@@ -143,8 +173,9 @@ DumpProgress ParseDumpDatagram(std::span<const std::byte> datagram, std::vector<
   return DumpProgress::More;
 }
 
-std::optional<std::vector<KernelEndpoint>> DumpSockets(DiagTransport& transport, DiagProtocol protocol) {
-  if (!transport.Send(DumpRequest(protocol))) {
+std::optional<std::vector<KernelEndpoint>> DumpSockets(DiagTransport& transport, DiagProtocol protocol,
+                                                       AddressFamily family) {
+  if (!transport.Send(DumpRequest(protocol, family))) {
     return std::nullopt;
   }
   std::vector<KernelEndpoint> sockets;
@@ -156,7 +187,7 @@ std::optional<std::vector<KernelEndpoint>> DumpSockets(DiagTransport& transport,
     if (datagram->empty()) {
       return sockets;
     }
-    switch (ParseDumpDatagram(*datagram, sockets)) {
+    switch (ParseDumpDatagram(*datagram, family, sockets)) {
       case DumpProgress::Done:
         return sockets;
       case DumpProgress::Refused:

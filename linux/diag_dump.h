@@ -59,21 +59,27 @@ class RecordedDump final : public DiagTransport {
   std::vector<std::byte> request_;
 };
 
-// The request for a dump of every IPv4 socket of the protocol (TCP: every
-// state the table numbers).
-std::vector<std::byte> DumpRequest(DiagProtocol protocol);
+// The request for a dump of every socket of the protocol and family (TCP:
+// every state the table numbers).
+std::vector<std::byte> DumpRequest(DiagProtocol protocol, AddressFamily family = AddressFamily::Ipv4);
 
 enum class DumpProgress { More, Done, Refused };
 
-// Adds the IPv4 sockets of one datagram to `sockets`. Messages for other
-// families or too short for a socket are passed over; a message that runs
-// past the datagram ends it. An error message, or a "done" that carries an
-// error, refuses the dump.
-DumpProgress ParseDumpDatagram(std::span<const std::byte> datagram, std::vector<KernelEndpoint>& sockets);
+// Adds the sockets of `family` in one datagram to `sockets`. An IPv6
+// socket's addresses carry the interface it is bound to as their scope,
+// and its v6-only flag where the message holds that attribute. Messages for
+// other families or too short for a socket are passed over, as are
+// attributes that run past their message; a message that runs past the
+// datagram ends it. An error message, or a "done" that carries an error,
+// refuses the dump.
+DumpProgress ParseDumpDatagram(std::span<const std::byte> datagram, AddressFamily family,
+                               std::vector<KernelEndpoint>& sockets);
 
-// Every IPv4 socket of the protocol; nullopt where the dump is refused (the
-// request cannot be sent, receiving fails or the kernel answers an error).
-// A recorded answer that ends before "done" gives the sockets it holds.
-std::optional<std::vector<KernelEndpoint>> DumpSockets(DiagTransport& transport, DiagProtocol protocol);
+// Every socket of the protocol and family; nullopt where the dump is
+// refused (the request cannot be sent, receiving fails or the kernel
+// answers an error). A recorded answer that ends before "done" gives the
+// sockets it holds.
+std::optional<std::vector<KernelEndpoint>> DumpSockets(DiagTransport& transport, DiagProtocol protocol,
+                                                       AddressFamily family = AddressFamily::Ipv4);
 
 }  // namespace portolan::linux

@@ -1,21 +1,22 @@
 #pragma once
-// One IPv4 socket as the kernel lists it, before its owner is known, and
-// the kernel's TCP state numbers in the table's numbering.
+// One socket as the kernel lists it, before its owner is known, and the
+// kernel's TCP state numbers in the table's numbering.
 
 #include <cstdint>
 #include <optional>
 
-#include "snapshot/table_rows.h"
+#include "snapshot/sources.h"
 
 namespace portolan::linux {
 
 struct KernelEndpoint {
   std::uint8_t State = 0;  // the kernel's TCP state; UDP uses two of them
-  Ipv4Address LocalAddress{};
+  IpAddress LocalAddress;
   std::uint16_t LocalPort = 0;
-  Ipv4Address RemoteAddress{};
+  IpAddress RemoteAddress;
   std::uint16_t RemotePort = 0;
   std::uint64_t Inode = 0;  // 0 for a socket no file refers to (a half-open request, time wait)
+  bool V6Only = false;      // an IPv6 socket that takes no IPv4 traffic, where the kernel says so
 
   bool operator==(const KernelEndpoint&) const = default;
 };

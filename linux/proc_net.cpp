@@ -38,24 +38,31 @@ bool IsHex(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
 }
 
-// "AAAAAAAA:PPPP". The kernel prints the address word as the machine holds
-// it, so its bytes in memory are the address in network byte order.
-bool ParseEndpoint(std::string_view text, Ipv4Address& address, std::uint16_t& port) {
-  if (text.size() != kAddressDigits + 1 + kPortDigits || text[kAddressDigits] != ':') {
+// "AAAAAAAA:PPPP", with four address words for IPv6. The kernel prints each
+// address word as the machine holds it, so its bytes in memory are the
+// address in network byte order.
+bool ParseEndpoint(std::string_view text, AddressFamily family, IpAddress& address, std::uint16_t& port) {
+  const std::size_t words = family == AddressFamily::Ipv6 ? 4 : 1;
+  const std::size_t digits = words * kAddressDigits;
+  if (text.size() != digits + 1 + kPortDigits || text[digits] != ':') {
     return false;
   }
-  const std::string_view addressText = text.substr(0, kAddressDigits);
-  const std::string_view portText = text.substr(kAddressDigits + 1);
+  const std::string_view addressText = text.substr(0, digits);
+  const std::string_view portText = text.substr(digits + 1);
   if (!IsHex(addressText) || !IsHex(portText)) {
     return false;
   }
-  const auto word = static_cast<std::uint32_t>(*ParseNumber(addressText, 16));
-  std::memcpy(address.data(), &word, address.size());
+  address = IpAddress();
+  address.Family = family;
+  for (std::size_t i = 0; i < words; ++i) {
+    const auto word = static_cast<std::uint32_t>(*ParseNumber(addressText.substr(i * kAddressDigits, kAddressDigits), 16));
+    std::memcpy(address.Bytes.data() + i * sizeof word, &word, sizeof word);
+  }
   port = static_cast<std::uint16_t>(*ParseNumber(portText, 16));
   return true;
 }
 
-bool ParseLine(std::string_view line, KernelEndpoint& socket) {
+bool ParseLine(std::string_view line, AddressFamily family, KernelEndpoint& socket) {
   const std::vector<std::string_view> fields = Fields(line, kFieldsOfALine);
   if (fields.size() < kFieldsOfALine || fields[0].empty() || fields[0].back() != ':' ||
       !ParseNumber(fields[0].substr(0, fields[0].size() - 1))) {
@@ -63,8 +70,8 @@ bool ParseLine(std::string_view line, KernelEndpoint& socket) {
   }
   const auto state = fields[3].size() == 2 && IsHex(fields[3]) ? ParseNumber(fields[3], 16) : std::nullopt;
   const auto inode = ParseNumber(fields[kInodeField]);
-  if (!state || !inode || !ParseEndpoint(fields[1], socket.LocalAddress, socket.LocalPort) ||
-      !ParseEndpoint(fields[2], socket.RemoteAddress, socket.RemotePort)) {
+  if (!state || !inode || !ParseEndpoint(fields[1], family, socket.LocalAddress, socket.LocalPort) ||
+      !ParseEndpoint(fields[2], family, socket.RemoteAddress, socket.RemotePort)) {
     return false;
   }
   socket.State = static_cast<std::uint8_t>(*state);
@@ -74,12 +81,12 @@ bool ParseLine(std::string_view line, KernelEndpoint& socket) {
 
 }  // namespace
 
-std::vector<KernelEndpoint> ParseProcNetTable(std::string_view text) {
+std::vector<KernelEndpoint> ParseProcNetTable(std::string_view text, AddressFamily family) {
   std::vector<KernelEndpoint> sockets;
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
     KernelEndpoint socket;
-    if (ParseLine(text.substr(0, end), socket)) {
+    if (ParseLine(text.substr(0, end), family, socket)) {
       sockets.push_back(socket);
     }
     text.remove_prefix(std::min(end + 1, text.size()));

@@ -34,7 +34,7 @@ class PidfdProcess final : public RunningProcess {
   // path but for the part cut off.
   std::string ImagePath() override {
     const std::optional<std::string> target = ReadLink("/proc/" + std::to_string(pid_) + "/exe");
-    if (!target || target->size() >= kPathBufferChars || !Running()) {
+    if (!target || target->size() > kImagePathChars || !Running()) {
       return {};
     }
     return *target;

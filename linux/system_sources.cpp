@@ -2,18 +2,15 @@
 
 #include <cstdlib>
 
-#include "linux/endpoint_tables.h"
-#include "linux/package_versions.h"
+#include "linux/endpoint_source.h"
 #include "linux/places.h"
 #include "linux/privilege_source.h"
-#include "linux/processes.h"
 
 namespace portolan {
 
 SnapshotSources linux::MakeLinuxSources(const SystemRoots& roots, DiagConnector connect) {
-  auto scope = std::make_shared<SnapshotScope>();
-  return {MakeEndpointTables(roots.Proc, std::move(connect), scope), MakeProcessSource(roots.Proc, scope),
-          MakePackageVersions(roots.Dpkg, scope, "/", roots.PackageIndexFile), MakePrivilegeSource(roots.Proc)};
+  return {MakeEndpointSource({roots.Proc, roots.Dpkg, "/", roots.PackageIndexFile}, std::move(connect)),
+          MakePrivilegeSource(roots.Proc)};
 }
 
 std::string linux::UserPackageIndexFile() {

@@ -1,6 +1,6 @@
 #pragma once
-// The Linux sources of the snapshot, one per kind, over a proc root and a
-// dpkg database root; the four share one snapshot scope.
+// The Linux sources of the snapshot over a proc root and a dpkg database
+// root.
 
 #include <string>
 

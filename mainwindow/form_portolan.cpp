@@ -20,13 +20,14 @@
 #include "mainwindow/row_compare.h"
 #include "mainwindow/settings.h"
 #include "procinfo/form_proc_info.h"
-#include "snapshot/process_identity.h"
+#include "snapshot/sources.h"
 #include "ui/handler_table.h"
 
 namespace portolan {
 namespace {
 
 constexpr std::string_view kLoopback = "127.0.0.1";
+constexpr std::string_view kLoopback6 = "::1";
 constexpr std::string_view kSystemProcess = "System";
 constexpr std::string_view kIdleProcessId = "0";
 
@@ -258,27 +259,28 @@ void TFormPortolan::FormCloseQuery(ui::TComponent&, bool& canClose) {
 void TFormPortolan::FormClose(ui::TComponent&, ui::TCloseAction& action) { action = ui::TCloseAction::Free; }
 
 // Every option is read before the first handler runs; only what differs
-// from the form runs a handler.
+// from the form runs a handler. An option of the menu alone is only set:
+// nothing has been shown yet that it would change.
 void TFormPortolan::LoadSettings() {
   std::array<bool, kOptionKeys.size()> stored{};
   for (std::size_t i = 0; i < kOptionKeys.size(); ++i) {
-    const ui::TCheckBox* box = OptionBox(kOptionKeys[i].tag);
-    stored[i] = ReadOption(desktop_.settings, kOptionKeys[i], box != nullptr && box->Checked());
+    stored[i] = ReadOption(desktop_.settings, kOptionKeys[i], OptionChecked(kOptionKeys[i].tag));
   }
   for (std::size_t i = 0; i < kOptionKeys.size(); ++i) {
     if (ui::TCheckBox* box = OptionBox(kOptionKeys[i].tag)) {
       box->SetChecked(stored[i]);
+    } else if (ui::TMenuItem* item = OptionItemAlone(kOptionKeys[i].tag)) {
+      item->SetChecked(stored[i]);
     }
   }
 }
 
 bool TFormPortolan::SaveSetting(std::int32_t tag) {
   const OptionKey* option = FindOption(tag);
-  const ui::TCheckBox* box = OptionBox(tag);
-  if (option == nullptr || box == nullptr) {
+  if (option == nullptr || (OptionBox(tag) == nullptr && OptionItemAlone(tag) == nullptr)) {
     return true;
   }
-  return WriteOption(desktop_.settings, *option, box->Checked());
+  return WriteOption(desktop_.settings, *option, OptionChecked(tag));
 }
 
 ui::TCheckBox* TFormPortolan::OptionBox(int tag) {
@@ -288,6 +290,24 @@ ui::TCheckBox* TFormPortolan::OptionBox(int tag) {
     }
   }
   return nullptr;
+}
+
+ui::TMenuItem* TFormPortolan::OptionItemAlone(int tag) { return NShowIPv6.Tag() == tag ? &NShowIPv6 : nullptr; }
+
+bool TFormPortolan::OptionChecked(int tag) {
+  if (const ui::TCheckBox* box = OptionBox(tag)) {
+    return box->Checked();
+  }
+  const ui::TMenuItem* item = OptionItemAlone(tag);
+  return item != nullptr && item->Checked();
+}
+
+// Off, the next refresh removes the IPv6 rows; on, it brings them back as
+// added rows.
+void TFormPortolan::ShowIPv6Changed() {
+  const bool saved = SaveSetting(NShowIPv6.Tag());
+  BTNRefresh.Click();
+  ReportUnsaved(saved);
 }
 
 void TFormPortolan::ReportUnsaved(bool saved) {
@@ -427,8 +447,14 @@ void TFormPortolan::BTNOptionsClick(ui::TComponent&) {
 
 void TFormPortolan::NOptionClick(ui::TComponent& sender) {
   const auto* item = dynamic_cast<const ui::TMenuItem*>(&sender);
-  if (ui::TCheckBox* box = item != nullptr ? OptionBox(item->Tag()) : nullptr) {
+  if (item == nullptr) {
+    return;
+  }
+  if (ui::TCheckBox* box = OptionBox(item->Tag())) {
     box->Click();
+  } else if (ui::TMenuItem* alone = OptionItemAlone(item->Tag())) {
+    alone->SetChecked(!alone->Checked());
+    ShowIPv6Changed();
   }
 }
 
@@ -518,7 +544,7 @@ void TFormPortolan::MatchRows(ProgramSet& programs) {
     }
     if (next != nullptr) {
       const TMyRec& coming = std::as_const(VTS).NodeData(*next);
-      if (coming.Protocol == kProtocolTcp) {
+      if (IsTcpProtocol(coming.Protocol)) {
         finder_->AnticipateTcp(coming);
       } else {
         finder_->AnticipateUdp(coming);
@@ -536,11 +562,12 @@ void TFormPortolan::MatchRows(ProgramSet& programs) {
 void TFormPortolan::MatchRow(ui::TTreeListNode& node, ProgramSet& programs) {
   const TMyRec& row = std::as_const(VTS).NodeData(node);
   bool matched = false;
-  if (row.Protocol == kProtocolTcp ? snapshot_->TcpTableFailed : snapshot_->UdpTableFailed) {
+  const bool tcp = IsTcpProtocol(row.Protocol);
+  if (snapshot_->TableFailed(tcp, IsIpv6Protocol(row.Protocol))) {
     matched = true;
-  } else if (row.Protocol == kProtocolTcp) {
+  } else if (tcp) {
     File_Rec* entry = finder_->FindTcp(row);
-    if (entry != nullptr && !HiddenAsLocal(row)) {
+    if (entry != nullptr && !HiddenAsLocal(row) && !HiddenAsIpv6(*entry)) {
       matched = true;
       entry->Mark = kMarkMatched;
       std::string state = TcpStateName(entry->State);
@@ -554,7 +581,7 @@ void TFormPortolan::MatchRow(ui::TTreeListNode& node, ProgramSet& programs) {
         VTS.NodeData(node).Mark.clear();
       }
     }
-  } else if (File_Rec* entry = finder_->FindUdp(row); entry != nullptr) {
+  } else if (File_Rec* entry = finder_->FindUdp(row); entry != nullptr && !HiddenAsIpv6(*entry)) {
     matched = true;
     entry->Mark = kMarkMatched;
   }
@@ -574,14 +601,18 @@ void TFormPortolan::AddRow(const File_Rec& entry, Protocol protocol, std::string
   if (!entry.FilePath.empty()) {
     programs.Add(entry.ProcessName);
   }
-  if (HiddenAsLocal(row)) {
+  if (HiddenAsLocal(row) || HiddenAsIpv6(entry)) {
     VTS.DeleteNode(&node);
   }
 }
 
 void TFormPortolan::FillRow(TMyRec& row, const File_Rec& entry, Protocol protocol) const {
   const bool tcp = protocol == Protocol::Tcp;
-  row.Protocol = tcp ? kProtocolTcp : kProtocolUdp;
+  if (entry.Ipv6) {
+    row.Protocol = tcp ? kProtocolTcp6 : kProtocolUdp6;
+  } else {
+    row.Protocol = tcp ? kProtocolTcp : kProtocolUdp;
+  }
   if (tcp) {
     row.State = TcpStateName(entry.State);
     row.RemoteIP = entry.RemoteIP;
@@ -611,9 +642,14 @@ std::string TFormPortolan::Description(const File_Rec& entry) const {
 }
 
 bool TFormPortolan::HiddenAsLocal(const TMyRec& row) const {
-  return !CBShowLocal.Checked() && row.Protocol == kProtocolTcp && row.LocalIP == kLoopback &&
-         row.RemoteIP == kLoopback;
+  if (CBShowLocal.Checked() || !IsTcpProtocol(row.Protocol)) {
+    return false;
+  }
+  const std::string_view loopback = IsIpv6Protocol(row.Protocol) ? kLoopback6 : kLoopback;
+  return row.LocalIP == loopback && row.RemoteIP == loopback;
 }
+
+bool TFormPortolan::HiddenAsIpv6(const File_Rec& entry) const { return !NShowIPv6.Checked() && entry.Ipv6Only; }
 
 void TFormPortolan::SelectFirstRow() {
   if (ui::TTreeListNode* first = VTS.ShownAt(0)) {

@@ -212,6 +212,7 @@ class TFormPortolan final : public ui::TForm {
   ui::TMenuItem NAutoRefresh{this, "NAutoRefresh"};
   ui::TMenuItem NAlwaysTop{this, "NAlwaysTop"};
   ui::TMenuItem NShowInfo{this, "NShowInfo"};
+  ui::TMenuItem NShowIPv6{this, "NShowIPv6"};  // unchecked: IPv6-only endpoints are hidden
   ui::TMenuItem NRestartLine{this, "NRestartLine"};
   ui::TMenuItem NRestartElevated{this, "NRestartElevated"};
   ui::TTimer Timer1{this, "Timer1"};
@@ -256,9 +257,12 @@ class TFormPortolan final : public ui::TForm {
   std::string Description(const File_Rec& entry) const;
   // Fills a new row's empty record from its entry.
   void FillRow(TMyRec& row, const File_Rec& entry, Protocol protocol) const;
-  // A TCP connection from 127.0.0.1 to 127.0.0.1 while local connections
-  // are not shown.
+  // A TCP connection from 127.0.0.1 to 127.0.0.1 (or ::1 to ::1) while
+  // local connections are not shown.
   bool HiddenAsLocal(const TMyRec& row) const;
+  // An IPv6 endpoint that takes no IPv4 traffic while IPv6 connections are
+  // not shown.
+  bool HiddenAsIpv6(const File_Rec& entry) const;
   // Adds the entry's row with `mark`, counts its program, and deletes the
   // row again when it is hidden.
   void AddRow(const File_Rec& entry, Protocol protocol, std::string_view mark, ProgramSet& programs);
@@ -283,6 +287,13 @@ class TFormPortolan final : public ui::TForm {
   void SetPathCommands(const TMyRec& row);
   // The check box of an option's tag; null for any other tag.
   ui::TCheckBox* OptionBox(int tag);
+  // The menu item of an option that has no check box; null for any other tag.
+  ui::TMenuItem* OptionItemAlone(int tag);
+  // Whether an option is on: its check box, or its menu item where it has
+  // no check box.
+  bool OptionChecked(int tag);
+  // The option "show IPv6 connections" changed (its menu item's handler).
+  void ShowIPv6Changed();
   // Tells the user what could not be handed on to another program.
   void ReportUnopened(bool opened, const std::string& what);
   // Keeps the process just asked to end, open, for one look a while later.

@@ -10,7 +10,7 @@ namespace portolan {
 // Texts are 8-bit, in the system's ANSI code page. A UDP row has State,
 // RemoteIP and RemotePort empty.
 struct TMyRec {
-  std::string Protocol;  // "TCP" or "UDP"
+  std::string Protocol;  // "TCP" or "UDP", "TCPv6" or "UDPv6" for IPv6 endpoints
   std::string State;
   std::string LocalIP;
   std::string LocalPort;
@@ -28,6 +28,15 @@ struct TMyRec {
 
 inline constexpr std::string_view kProtocolTcp = "TCP";
 inline constexpr std::string_view kProtocolUdp = "UDP";
+inline constexpr std::string_view kProtocolTcp6 = "TCPv6";
+inline constexpr std::string_view kProtocolUdp6 = "UDPv6";
+
+inline bool IsTcpProtocol(std::string_view protocol) {
+  return protocol == kProtocolTcp || protocol == kProtocolTcp6;
+}
+inline bool IsIpv6Protocol(std::string_view protocol) {
+  return protocol == kProtocolTcp6 || protocol == kProtocolUdp6;
+}
 
 inline constexpr std::string_view kMarkMatched = "ok";  // on an entry a kept row stands for
 inline constexpr std::string_view kMarkAdded = "add";   // on a row a refresh created

@@ -1,8 +1,10 @@
 #include "mainwindow/row_compare.h"
 
 #include "mainwindow/columns.h"
+#include "snapshot/address_text.h"
 #include "text/ascii_case.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -42,38 +44,32 @@ PortKey PortKeyOf(std::string_view text) {
   return {TextClass::Number, text};
 }
 
-struct Ipv4Key {
+// An address column's key: IPv4 before IPv6, each family by its numbers,
+// an IPv6 address with a zone after the same address without one.
+struct IpKey {
   TextClass kind;
-  std::uint32_t address;
+  int family = 0;  // 4 or 6
+  Ipv6Address bytes{};
+  std::string_view zone;
 };
 
-Ipv4Key Ipv4KeyOf(std::string_view text) {
+IpKey IpKeyOf(std::string_view text) {
   if (text.empty()) {
-    return {TextClass::Empty, 0};
+    return {TextClass::Empty, 0, {}, {}};
   }
-  std::uint32_t address = 0;
-  std::size_t at = 0;
-  for (int part = 0; part < 4; ++part) {
-    if (part > 0) {
-      if (at >= text.size() || text[at] != '.') {
-        return {TextClass::Other, 0};
-      }
-      ++at;
-    }
-    std::uint32_t number = 0;
-    std::size_t digits = 0;
-    for (; at < text.size() && IsDigit(text[at]) && digits < 4; ++at, ++digits) {
-      number = number * 10 + static_cast<std::uint32_t>(text[at] - '0');
-    }
-    if (digits == 0 || digits > 3 || number > 255) {
-      return {TextClass::Other, 0};
-    }
-    address = address << 8 | number;
+  if (const auto ipv4 = ParseIpv4Text(text)) {
+    IpKey key{TextClass::Number, 4, {}, {}};
+    std::copy(ipv4->begin(), ipv4->end(), key.bytes.begin());
+    return key;
   }
-  if (at != text.size()) {
-    return {TextClass::Other, 0};
+  const std::size_t percent = text.find('%');
+  const std::string_view zone = percent == std::string_view::npos ? std::string_view() : text.substr(percent + 1);
+  if (const auto ipv6 = ParseIpv6Text(text.substr(0, percent))) {
+    if (percent == std::string_view::npos || !zone.empty()) {
+      return {TextClass::Number, 6, *ipv6, zone};
+    }
   }
-  return {TextClass::Number, address};
+  return {TextClass::Other, 0, {}, {}};
 }
 
 // Orders the texts of a number column by their class, two numbers by
@@ -119,9 +115,15 @@ int ComparePortText(std::string_view a, std::string_view b) {
   });
 }
 
-int CompareIpv4Text(std::string_view a, std::string_view b) {
-  return CompareByClass(a, b, Ipv4KeyOf(a), Ipv4KeyOf(b), [](const Ipv4Key& x, const Ipv4Key& y) {
-    return x.address == y.address ? 0 : x.address < y.address ? -1 : 1;
+int CompareIpText(std::string_view a, std::string_view b) {
+  return CompareByClass(a, b, IpKeyOf(a), IpKeyOf(b), [](const IpKey& x, const IpKey& y) {
+    if (x.family != y.family) {
+      return x.family < y.family ? -1 : 1;
+    }
+    if (x.bytes != y.bytes) {
+      return x.bytes < y.bytes ? -1 : 1;
+    }
+    return Sign(CompareFoldedText(x.zone, y.zone));
   });
 }
 

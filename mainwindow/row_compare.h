@@ -1,8 +1,9 @@
 #pragma once
 // How the connection list orders two rows by one of its fourteen columns.
 // Texts compare with ASCII letters folded to upper case; ports compare as
-// unsigned numbers and IPv4 addresses by their four numbers, so that 80
-// sorts before 443 and 192.168.0.9 before 192.168.0.10. Every comparison is
+// unsigned numbers and addresses by their numbers, so that 80 sorts before
+// 443, 192.168.0.9 before 192.168.0.10 and every IPv4 address before every
+// IPv6 address. Every comparison is
 // a strict weak ordering, also over malformed texts.
 
 #include <string_view>
@@ -21,10 +22,12 @@ int CompareFoldedText(std::string_view a, std::string_view b);
 // themselves by CompareFoldedText. Below 0, 0 or above 0.
 int ComparePortText(std::string_view a, std::string_view b);
 
-// An empty text comes first, then dotted addresses of four numbers 0 to 255
-// (one to three digits each) by those numbers, then every other text, among
+// An empty text comes first, then dotted IPv4 addresses of four numbers 0
+// to 255 (one to three digits each) by those numbers, then IPv6 addresses
+// by their 128 bits (an address with a zone "%name" after the same address
+// without, zones by CompareFoldedText), then every other text, among
 // themselves by CompareFoldedText. Below 0, 0 or above 0.
-int CompareIpv4Text(std::string_view a, std::string_view b);
+int CompareIpText(std::string_view a, std::string_view b);
 
 // Compares a against b by the sort key of `column` (the column table's)
 // into `result`. Columns without a sort key, negative columns and columns

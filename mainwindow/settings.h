@@ -1,9 +1,10 @@
 #pragma once
-// The four options in the settings file: section "Set", one key each, the
-// check box's tag naming the key. A value is an integer, decimal or
+// The options in the settings file: section "Set", one key each, the tag
+// of the option's check box (or, for an option of the options menu alone,
+// of its menu item) naming the key. A value is an integer, decimal or
 // hexadecimal after "0x" or "0X"; a missing key or a value that is no
-// 32-bit integer gives the default (the option's check box as the form
-// describes it), and every integer but 0 means true.
+// 32-bit integer gives the default (the option's check box or menu item as
+// the form describes it), and every integer but 0 means true.
 
 #include <array>
 #include <cstdint>
@@ -21,11 +22,12 @@ struct OptionKey {
   std::string_view key;
 };
 
-inline constexpr std::array<OptionKey, 4> kOptionKeys = {{
+inline constexpr std::array<OptionKey, 5> kOptionKeys = {{
     {1, "ShowLocal"},
     {2, "AutoRefresh"},
     {3, "AlwaysTop"},
     {4, "ShowInfo"},
+    {5, "ShowIPv6"},
 }};
 
 // The option of a tag; null for any other tag.

@@ -1,13 +1,14 @@
 #pragma once
-// The machine's current IPv4 endpoints: what the connection list reads.
+// The machine's current endpoints: what the connection list reads.
 
 #include "snapshot/file_rec.h"
 
 namespace portolan {
 
 // Holds the two tables of the latest snapshot. GetTcpUdpTable throws both
-// away and rebuilds them, TCP first; every Mark is then empty. Readers may
-// write Mark between snapshots.
+// away and rebuilds them, TCP first, each with its IPv4 records before its
+// IPv6 records; every Mark is then empty. Readers may write Mark between
+// snapshots.
 class EndpointSnapshot {
  public:
   EndpointSnapshot() = default;
@@ -24,6 +25,13 @@ class EndpointSnapshot {
   // machine's endpoints of that protocol (it is not an empty machine).
   bool TcpTableFailed = false;
   bool UdpTableFailed = false;
+  // The same for the IPv6 endpoints of each protocol.
+  bool Tcp6TableFailed = false;
+  bool Udp6TableFailed = false;
+
+  bool TableFailed(bool tcp, bool ipv6) const {
+    return tcp ? (ipv6 ? Tcp6TableFailed : TcpTableFailed) : (ipv6 ? Udp6TableFailed : UdpTableFailed);
+  }
 };
 
 }  // namespace portolan

@@ -8,7 +8,8 @@
 namespace portolan {
 
 // Texts are 8-bit, in the system's ANSI code page. UDP records have State 0
-// and empty remote fields.
+// and empty remote fields. An IPv6 socket's IPv4-mapped endpoint is an IPv4
+// record with the IPv4 texts.
 struct File_Rec {
   std::int32_t State = 0;
   std::string LocalIP;
@@ -21,6 +22,10 @@ struct File_Rec {
   std::string FileDescription;
   std::string Company;
   std::string Mark;  // empty after every snapshot; "ok" once the merge matched it
+  bool Ipv6 = false;
+  // An IPv6 endpoint that takes no IPv4 traffic, unlike a socket bound to
+  // the unspecified address that also accepts IPv4 (dual-stack).
+  bool Ipv6Only = false;
 
   bool operator==(const File_Rec&) const = default;
 };

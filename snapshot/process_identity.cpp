@@ -118,8 +118,8 @@ bool SetPrivilege(AccessToken& token, const std::string& privilege, bool enable)
   return token.AdjustPrivilege(luid, enable ? kPrivilegeEnabled : 0U) == 0;
 }
 
-bool EnableDebugPrivilege(PrivilegeSource& privileges) {
-  const auto token = privileges.OpenOwnToken();
+bool EnableDebugPrivilege(TokenSource& tokens) {
+  const auto token = tokens.OpenOwnToken();
   return token != nullptr && SetPrivilege(*token, "SeDebugPrivilege", true);
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "snapshot/sources.h"
+#include "snapshot/windows_sources.h"
 
 namespace portolan {
 
@@ -32,6 +32,6 @@ VersionStrings GetFileVersionStrings(VersionSource& versions, const std::string&
 std::string TranslationKey(const std::byte (&entry)[4]);
 
 bool SetPrivilege(AccessToken& token, const std::string& privilege, bool enable);
-bool EnableDebugPrivilege(PrivilegeSource& privileges);
+bool EnableDebugPrivilege(TokenSource& tokens);
 
 }  // namespace portolan

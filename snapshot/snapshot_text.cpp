@@ -14,10 +14,16 @@ bool Flush(std::string& text, std::FILE* out) {
   return written;
 }
 
-bool WriteTable(const char* protocol, const FileTable& table, std::string& text, std::FILE* out) {
+bool WriteTable(bool tcp, const FileTable& table, bool ipv6, std::string& text, std::FILE* out) {
   bool written = true;
   for (const File_Rec& r : table) {
-    text += protocol;
+    if (r.Ipv6Only && !ipv6) {
+      continue;
+    }
+    text += tcp ? "TCP" : "UDP";
+    if (r.Ipv6) {
+      text += "v6";
+    }
     text += '\t';
     text += std::to_string(r.State);
     for (const std::string* field : {&r.LocalIP, &r.LocalPort, &r.RemoteIP, &r.RemotePort, &r.PID,
@@ -35,13 +41,13 @@ bool WriteTable(const char* protocol, const FileTable& table, std::string& text,
 
 }  // namespace
 
-bool WriteSnapshotText(const EndpointSnapshot& snapshot, std::FILE* out) {
+bool WriteSnapshotText(const EndpointSnapshot& snapshot, std::FILE* out, bool ipv6) {
   std::string text =
       "Protocol\tState\tLocalIP\tLocalPort\tRemoteIP\tRemotePort\tPID\tProcessName\tFilePath\t"
       "FileDescription\tCompany\tMark\n";
   text.reserve(kOutputBlock + 4096);
-  const bool tcp = WriteTable("TCP", snapshot.TcpTable, text, out);
-  const bool udp = WriteTable("UDP", snapshot.UdpTable, text, out);
+  const bool tcp = WriteTable(true, snapshot.TcpTable, ipv6, text, out);
+  const bool udp = WriteTable(false, snapshot.UdpTable, ipv6, text, out);
   return tcp && udp && Flush(text, out) && std::fflush(out) == 0;
 }
 

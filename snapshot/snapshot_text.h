@@ -1,6 +1,6 @@
 #pragma once
 // A snapshot as text: a header line, then TcpTable, then UdpTable, one
-// record a line, the fields tab-separated (TCP or UDP, the state number,
+// record a line, the fields tab-separated (TCP, UDP, TCPv6 or UDPv6, the state number,
 // then LocalIP, LocalPort, RemoteIP, RemotePort, PID, ProcessName, FilePath,
 // FileDescription, Company, Mark), texts as the bytes they are.
 
@@ -11,6 +11,8 @@
 namespace portolan {
 
 // Writes the text to `out` a block at a time; false where a write failed.
-bool WriteSnapshotText(const EndpointSnapshot& snapshot, std::FILE* out);
+// Without `ipv6`, the IPv6 records that take no IPv4 traffic are left out
+// (the dual-stack ones are IPv4 endpoints too).
+bool WriteSnapshotText(const EndpointSnapshot& snapshot, std::FILE* out, bool ipv6 = true);
 
 }  // namespace portolan

@@ -1,161 +1,130 @@
 #pragma once
-// What the snapshot asks of the operating system: the two endpoint tables,
-// the processes, image version information and the debug privilege. Each
-// platform layer implements these; tests use fakes. Every object handed out
-// as a unique_ptr owns one system resource and releases it when destroyed.
+// What the snapshot asks of the operating system, in the snapshot's own
+// terms: for one snapshot, the endpoint rows of each table and, once per
+// process, who owns them; and the debug privilege. Each platform layer
+// implements these; tests use fakes.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace portolan {
 
-// ---- Endpoint tables -------------------------------------------------------
+// ---- Endpoint rows ---------------------------------------------------------
 
-// One table as the system delivered it: a 32-bit little-endian row count,
-// then the rows from byte 4.
-class TableBlock {
+enum class AddressFamily : std::uint8_t { Ipv4, Ipv6 };
+enum class Transport : std::uint8_t { Tcp, Udp };
+
+using Ipv4Address = std::array<std::uint8_t, 4>;   // in network byte order
+using Ipv6Address = std::array<std::uint8_t, 16>;  // in network byte order
+
+// An address of either family; an IPv4 address fills the first four bytes.
+struct IpAddress {
+  AddressFamily Family = AddressFamily::Ipv4;
+  Ipv6Address Bytes{};
+  std::uint32_t ScopeId = 0;  // the interface an IPv6 address belongs to; 0: none
+
+  constexpr IpAddress() = default;
+  // An IPv4 address is an address of its own family wherever one is asked for.
+  constexpr IpAddress(const Ipv4Address& address) {  // NOLINT(google-explicit-constructor)
+    for (std::size_t i = 0; i < address.size(); ++i) {
+      Bytes[i] = address[i];
+    }
+  }
+  constexpr IpAddress(const Ipv6Address& address, std::uint32_t scopeId)
+      : Family(AddressFamily::Ipv6), Bytes(address), ScopeId(scopeId) {}
+
+  static constexpr IpAddress V4(const Ipv4Address& address) { return IpAddress(address); }
+  static constexpr IpAddress V6(const Ipv6Address& address, std::uint32_t scopeId = 0) {
+    return {address, scopeId};
+  }
+
+  bool operator==(const IpAddress&) const = default;
+};
+
+// One endpoint as the system lists it.
+struct EndpointRow {
+  std::uint32_t State = 0;  // TCP state, 1 closed ... 12 delete TCB; 0 on UDP rows
+  IpAddress Local;
+  std::uint16_t LocalPort = 0;
+  IpAddress Remote;  // UDP rows have none
+  std::uint16_t RemotePort = 0;
+  std::uint32_t OwningPid = 0;
+  // An IPv6 socket known to take no IPv4 traffic. Where the system does not
+  // tell, a socket bound to the unspecified address counts as taking both.
+  bool V6Only = false;
+
+  bool operator==(const EndpointRow&) const = default;
+};
+
+// ---- Owners ----------------------------------------------------------------
+
+// The longest image path the snapshot keeps; a longer one is cut.
+inline constexpr std::size_t kImagePathChars = 1024;
+
+// Who a process is; every text may be empty where it cannot be found.
+struct OwnerIdentity {
+  std::string ProcessName;
+  std::string FilePath;
+  std::string FileDescription;
+  std::string Company;  // empty wherever FileDescription is
+
+  bool operator==(const OwnerIdentity&) const = default;
+};
+
+// ---- One snapshot's reading ------------------------------------------------
+
+// Lives from the start of one snapshot to its end; what it looks up (the
+// process list, the sockets' owners) serves that snapshot only.
+class EndpointReading {
  public:
-  TableBlock() = default;
-  TableBlock(const TableBlock&) = delete;
-  TableBlock& operator=(const TableBlock&) = delete;
-  virtual ~TableBlock() = default;
-  virtual std::span<const std::byte> Bytes() const = 0;
+  EndpointReading() = default;
+  EndpointReading(const EndpointReading&) = delete;
+  EndpointReading& operator=(const EndpointReading&) = delete;
+  virtual ~EndpointReading() = default;
+
+  // The rows of one table, in the system's order; nullopt where the table
+  // could not be read (a table with no rows is an empty vector).
+  virtual std::optional<std::vector<EndpointRow>> ReadTable(Transport transport, AddressFamily family) = 0;
+  // The owner of the rows that carry that process ID; asked once per ID.
+  virtual OwnerIdentity Owner(std::uint32_t processId) = 0;
+  // The name of an IPv6 scope (interface), as the system calls it.
+  virtual std::string ZoneName(std::uint32_t scopeId) { return std::to_string(scopeId); }
 };
 
-// A block held in memory, for tables built by the program itself.
-class BytesBlock final : public TableBlock {
+class EndpointSource {
  public:
-  explicit BytesBlock(std::vector<std::byte> bytes) : bytes_(std::move(bytes)) {}
-  std::span<const std::byte> Bytes() const override { return bytes_; }
-
- private:
-  std::vector<std::byte> bytes_;
-};
-
-// The two TCP row layouts; UDP rows have one layout in every build.
-enum class TcpRowLayout {
-  OwnerPid,  // 24 bytes: state, local address, local port, remote address, remote port, PID
-  Row2,      // 28 bytes: the same six words and an offload state, not read
-};
-
-class EndpointTableSource {
- public:
-  virtual ~EndpointTableSource() = default;
-  virtual TcpRowLayout TcpLayout() const = 0;
-  // Null where the table could not be read, which the snapshot reports as a
-  // failed table; a table with no rows is a block that holds none.
-  virtual std::unique_ptr<TableBlock> ReadTcpTable() = 0;
-  virtual std::unique_ptr<TableBlock> ReadUdpTable() = 0;
-};
-
-// ---- Processes -------------------------------------------------------------
-
-inline constexpr std::size_t kExeFileChars = 260;
-inline constexpr std::size_t kPathBufferChars = 1025;  // 1024 characters and a zero
-using PathBuffer = std::array<char, kPathBufferChars>;
-
-struct ProcessEntry {
-  std::uint32_t ProcessId = 0;
-  std::array<char, kExeFileChars> ExeFile{};  // ended by its first zero byte, if any
-};
-
-// One snapshot of the process list, walked from its first entry.
-class ProcessList {
- public:
-  ProcessList() = default;
-  ProcessList(const ProcessList&) = delete;
-  ProcessList& operator=(const ProcessList&) = delete;
-  virtual ~ProcessList() = default;
-  virtual bool First(ProcessEntry& entry) = 0;
-  virtual bool Next(ProcessEntry& entry) = 0;
-};
-
-enum class ProcessAccess {
-  QueryAndRead,  // query information and read memory (0x410)
-  LimitedQuery,  // limited query information (0x1000)
-};
-
-// An opened process.
-class ProcessHandle {
- public:
-  ProcessHandle() = default;
-  ProcessHandle(const ProcessHandle&) = delete;
-  ProcessHandle& operator=(const ProcessHandle&) = delete;
-  virtual ~ProcessHandle() = default;
-  // The first of the process's modules, which is its executable.
-  virtual bool FirstModule(std::uintptr_t& module) = 0;
-  virtual bool ModuleFileName(std::uintptr_t module, PathBuffer& name) = 0;
-  // The image path as the limited query access gives it.
-  virtual bool FullImageName(PathBuffer& name) = 0;
-};
-
-class ProcessSource {
- public:
-  virtual ~ProcessSource() = default;
-  // Null where no snapshot can be taken.
-  virtual std::unique_ptr<ProcessList> TakeSnapshot() = 0;
-  // Null where the process refuses that access or has ended.
-  virtual std::unique_ptr<ProcessHandle> Open(std::uint32_t processId, ProcessAccess access) = 0;
-};
-
-// ---- Image version information ---------------------------------------------
-
-// A value found in a version information block.
-struct VersionValue {
-  std::span<const std::byte> ToBlockEnd;  // from the value's first byte to the end of the block
-  std::size_t Length = 0;                 // the length the query reported (bytes, for binary values)
-};
-
-class VersionSource {
- public:
-  virtual ~VersionSource() = default;
-  // Size of the file's version information block; 0 when it has none.
-  virtual std::uint32_t InfoSize(const std::string& path) = 0;
-  // Reads the block into `block`, which has the size InfoSize answered.
-  virtual bool ReadInfo(const std::string& path, std::span<std::byte> block) = 0;
-  // Finds `subBlock` in a block that ReadInfo filled.
-  virtual bool QueryValue(std::span<const std::byte> block, const std::string& subBlock, VersionValue& value) = 0;
+  EndpointSource() = default;
+  EndpointSource(const EndpointSource&) = delete;
+  EndpointSource& operator=(const EndpointSource&) = delete;
+  virtual ~EndpointSource() = default;
+  // The reading must end before the source does.
+  virtual std::unique_ptr<EndpointReading> BeginReading() = 0;
 };
 
 // ---- Privileges ------------------------------------------------------------
 
-struct Luid {
-  std::uint32_t LowPart = 0;
-  std::int32_t HighPart = 0;
-};
-
-inline constexpr std::uint32_t kPrivilegeEnabled = 2;
-
-// The access token of the own process, opened to adjust privileges.
-class AccessToken {
- public:
-  AccessToken() = default;
-  AccessToken(const AccessToken&) = delete;
-  AccessToken& operator=(const AccessToken&) = delete;
-  virtual ~AccessToken() = default;
-  virtual bool LookupPrivilege(const std::string& name, Luid& luid) = 0;
-  // Sets one privilege's attributes; answers the last-error code right after.
-  virtual std::uint32_t AdjustPrivilege(const Luid& luid, std::uint32_t attributes) = 0;
-};
-
 class PrivilegeSource {
  public:
+  PrivilegeSource() = default;
+  PrivilegeSource(const PrivilegeSource&) = delete;
+  PrivilegeSource& operator=(const PrivilegeSource&) = delete;
   virtual ~PrivilegeSource() = default;
-  // Null where the token cannot be opened.
-  virtual std::unique_ptr<AccessToken> OpenOwnToken() = 0;
+  // Enables the debug privilege of the own process, which lets the
+  // snapshot see other users' processes; true when it is now enabled.
+  virtual bool EnableDebugPrivilege() = 0;
 };
+
+inline bool EnableDebugPrivilege(PrivilegeSource& privileges) { return privileges.EnableDebugPrivilege(); }
 
 // ---- All of them -----------------------------------------------------------
 
 struct SnapshotSources {
-  std::unique_ptr<EndpointTableSource> Tables;
-  std::unique_ptr<ProcessSource> Processes;
-  std::unique_ptr<VersionSource> Versions;
+  std::unique_ptr<EndpointSource> Endpoints;
   std::unique_ptr<PrivilegeSource> Privilege;
 };
 

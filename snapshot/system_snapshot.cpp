@@ -2,8 +2,7 @@
 
 #include <unordered_map>
 
-#include "snapshot/process_identity.h"
-#include "snapshot/table_rows.h"
+#include "snapshot/address_text.h"
 
 namespace portolan {
 namespace {
@@ -14,96 +13,119 @@ constexpr int kTableReadAttempts = 3;
 // What every record of one process gets from it.
 struct Owner {
   std::string PID;
-  std::string ProcessName;
-  std::string FilePath;
-  VersionStrings Strings;
+  OwnerIdentity Identity;
 };
 
-// The owners of one snapshot's rows, each process looked up at its first
-// row by the same rules as a lookup per row would follow.
+// The owners of one snapshot's rows, each process asked for at its first row.
 class Owners {
  public:
-  Owners(SnapshotSources& sources, ProcessList* processes) : sources_(sources), processes_(processes) {}
+  explicit Owners(EndpointReading& reading) : reading_(reading) {}
 
   void Fill(std::uint32_t pid, File_Rec& record) {
     const auto [found, added] = owners_.try_emplace(pid);
     Owner& owner = found->second;
     if (added) {
       owner.PID = std::to_string(pid);
-      owner.ProcessName = GetProcessName(processes_, pid);
-      owner.FilePath = GetProcessPath(*sources_.Processes, pid);
-      owner.Strings = GetFileVersionStrings(*sources_.Versions, owner.FilePath);
+      owner.Identity = reading_.Owner(pid);
     }
     record.PID = owner.PID;
-    record.ProcessName = owner.ProcessName;
-    record.FilePath = owner.FilePath;
-    record.FileDescription = owner.Strings.FileDescription;
-    record.Company = owner.Strings.Company;
+    record.ProcessName = owner.Identity.ProcessName;
+    record.FilePath = owner.Identity.FilePath;
+    record.FileDescription = owner.Identity.FileDescription;
+    record.Company = owner.Identity.Company;
   }
 
  private:
-  SnapshotSources& sources_;
-  ProcessList* processes_;
+  EndpointReading& reading_;
   std::unordered_map<std::uint32_t, Owner> owners_;
 };
 
-// Asks for a table until the source gives one, a few times at most.
-template <typename Read>
-std::unique_ptr<TableBlock> ReadTable(Read read) {
-  std::unique_ptr<TableBlock> block;
-  for (int attempt = 0; attempt < kTableReadAttempts && block == nullptr; ++attempt) {
-    block = read();
+// The texts of one snapshot's addresses; a zone's name is asked for once.
+class AddressTexts {
+ public:
+  explicit AddressTexts(EndpointReading& reading) : reading_(reading) {}
+
+  std::string Text(const IpAddress& address) {
+    if (address.Family == AddressFamily::Ipv6 && address.ScopeId != 0 && IsScoped(address.Bytes)) {
+      const auto [found, added] = zones_.try_emplace(address.ScopeId);
+      if (added) {
+        found->second = reading_.ZoneName(address.ScopeId);
+      }
+      return AddressText(address, found->second);
+    }
+    return AddressText(address, {});
   }
-  return block;
+
+ private:
+  EndpointReading& reading_;
+  std::unordered_map<std::uint32_t, std::string> zones_;
+};
+
+// An IPv6 endpoint whose local end is IPv4-mapped carries IPv4 traffic: its
+// addresses become IPv4 (the unspecified address 0.0.0.0).
+bool MappedToIpv4(const EndpointRow& row) {
+  return row.Local.Family == AddressFamily::Ipv6 && IsIpv4Mapped(row.Local.Bytes);
 }
 
-FileTable TcpRecords(const TableBlock& block, TcpRowLayout layout, Owners& owners) {
-  const std::vector<TcpRow> rows = DecodeTcpTable(block.Bytes(), layout);
-  FileTable records(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const TcpRow& row = rows[i];
-    File_Rec& record = records[i];
-    record.State = static_cast<std::int32_t>(row.State);
-    record.LocalIP = Ipv4Text(row.LocalAddress);
+IpAddress AsIpv4(const IpAddress& address) {
+  return IsIpv4Mapped(address.Bytes) ? IpAddress::V4(MappedIpv4(address.Bytes)) : IpAddress::V4({});
+}
+
+class TableBuilder {
+ public:
+  explicit TableBuilder(EndpointReading& reading) : reading_(reading), owners_(reading), texts_(reading) {}
+
+  // Adds one table's records; false where it could not be read.
+  bool Add(Transport transport, AddressFamily family, bool ipv4Failed, FileTable& records) {
+    std::optional<std::vector<EndpointRow>> rows;
+    for (int attempt = 0; attempt < kTableReadAttempts && !rows; ++attempt) {
+      rows = reading_.ReadTable(transport, family);
+    }
+    if (!rows) {
+      return false;
+    }
+    records.reserve(records.size() + rows->size());
+    for (const EndpointRow& row : *rows) {
+      if (MappedToIpv4(row) && ipv4Failed) {
+        continue;
+      }
+      Add(row, transport == Transport::Tcp, records.emplace_back());
+    }
+    return true;
+  }
+
+ private:
+  void Add(const EndpointRow& row, bool tcp, File_Rec& record) {
+    const bool mapped = MappedToIpv4(row);
+    const bool ipv6 = row.Local.Family == AddressFamily::Ipv6 && !mapped;
+    record.Ipv6 = ipv6;
+    record.Ipv6Only = ipv6 && !(IsUnspecified(row.Local) && !row.V6Only);
+    record.LocalIP = texts_.Text(mapped ? AsIpv4(row.Local) : row.Local);
     record.LocalPort = std::to_string(row.LocalPort);
-    record.RemoteIP = Ipv4Text(row.RemoteAddress);
-    record.RemotePort = std::to_string(row.RemotePort);
-    owners.Fill(row.OwningPid, record);
+    if (tcp) {
+      record.State = static_cast<std::int32_t>(row.State);
+      record.RemoteIP = texts_.Text(mapped ? AsIpv4(row.Remote) : row.Remote);
+      record.RemotePort = std::to_string(row.RemotePort);
+    }
+    owners_.Fill(row.OwningPid, record);
   }
-  return records;
-}
 
-FileTable UdpRecords(const TableBlock& block, Owners& owners) {
-  const std::vector<UdpRow> rows = DecodeUdpTable(block.Bytes());
-  FileTable records(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    records[i].LocalIP = Ipv4Text(rows[i].LocalAddress);
-    records[i].LocalPort = std::to_string(rows[i].LocalPort);
-    owners.Fill(rows[i].OwningPid, records[i]);
-  }
-  return records;
-}
+  EndpointReading& reading_;
+  Owners owners_;
+  AddressTexts texts_;
+};
 
 }  // namespace
 
 void SystemSnapshot::GetTcpUdpTable() {
-  const auto processes = sources_.Processes->TakeSnapshot();
-  Owners owners(sources_, processes.get());
-  EndpointTableSource& tables = *sources_.Tables;
   TcpTable.clear();
   UdpTable.clear();
-  if (const auto tcp = ReadTable([&] { return tables.ReadTcpTable(); })) {
-    TcpTable = TcpRecords(*tcp, tables.TcpLayout(), owners);
-    TcpTableFailed = false;
-  } else {
-    TcpTableFailed = true;
-  }
-  if (const auto udp = ReadTable([&] { return tables.ReadUdpTable(); })) {
-    UdpTable = UdpRecords(*udp, owners);
-    UdpTableFailed = false;
-  } else {
-    UdpTableFailed = true;
-  }
+  const auto reading = sources_.Endpoints->BeginReading();
+  TableBuilder tables(*reading);
+  TcpTableFailed = !tables.Add(Transport::Tcp, AddressFamily::Ipv4, false, TcpTable);
+  Tcp6TableFailed = !tables.Add(Transport::Tcp, AddressFamily::Ipv6, TcpTableFailed, TcpTable);
+  UdpTableFailed = !tables.Add(Transport::Udp, AddressFamily::Ipv4, false, UdpTable);
+  Udp6TableFailed = !tables.Add(Transport::Udp, AddressFamily::Ipv6, UdpTableFailed, UdpTable);
 }
 
 }  // namespace portolan

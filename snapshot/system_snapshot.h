@@ -17,12 +17,14 @@ class SystemSnapshot final : public EndpointSnapshot {
   explicit SystemSnapshot(SnapshotSources&& sources)
       : owned_(std::make_unique<SnapshotSources>(std::move(sources))), sources_(*owned_) {}
 
-  // One process snapshot serves both tables. The TCP table is read, turned
-  // into records and released before the UDP table is asked for. A table
-  // that cannot be read is asked for again, three times in all; then it gives no records and its ...Failed flag is set. Each
-  // process ID's name, image path and version strings are looked up once
-  // and serve all its rows of both tables; nothing looked up is kept for the
-  // next call. Without a process snapshot every ProcessName is empty.
+  // One reading serves both tables. Each table is read, turned into
+  // records and its owners looked up before the next is asked for: TCP
+  // IPv4, TCP IPv6, UDP IPv4, UDP IPv6. A table that cannot be read is asked
+  // for again, three times in all; then it gives no records and its
+  // ...Failed flag is set. The IPv4-mapped endpoints of an IPv6 table are
+  // IPv4 records, left out where that protocol's IPv4 table failed. Each
+  // process ID's owner is asked for once and serves all its rows of both
+  // tables; nothing looked up is kept for the next call.
   void GetTcpUdpTable() override;
 
  private:

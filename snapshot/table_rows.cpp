@@ -26,6 +26,14 @@ class WordReader {
     return {Byte(offset), Byte(offset + 1), Byte(offset + 2), Byte(offset + 3)};
   }
 
+  Ipv6Address Address6(std::size_t offset) const {
+    Ipv6Address address;
+    for (std::size_t i = 0; i < address.size(); ++i) {
+      address[i] = Byte(offset + i);
+    }
+    return address;
+  }
+
   // Network byte order in the word's first two bytes.
   std::uint16_t Port(std::size_t offset) const {
     return static_cast<std::uint16_t>(Byte(offset) << 8U | Byte(offset + 1));
@@ -45,7 +53,8 @@ class WordWriter {
     }
   }
 
-  void Address(const Ipv4Address& address) {
+  template <std::size_t N>
+  void Address(const std::array<std::uint8_t, N>& address) {
     for (std::uint8_t part : address) {
       bytes_.push_back(std::byte{part});
     }
@@ -100,6 +109,19 @@ std::vector<UdpRow> DecodeUdpTable(std::span<const std::byte> block) {
   });
 }
 
+std::vector<Tcp6Row> DecodeTcp6Table(std::span<const std::byte> block) {
+  return DecodeRows<Tcp6Row>(block, kTcp6RowBytes, [](const WordReader& row) {
+    return Tcp6Row{row.Address6(0),  row.Word(16),  row.Port(20), row.Address6(24),
+                   row.Word(40),     row.Port(44),  row.Word(48), row.Word(52)};
+  });
+}
+
+std::vector<Udp6Row> DecodeUdp6Table(std::span<const std::byte> block) {
+  return DecodeRows<Udp6Row>(block, kUdp6RowBytes, [](const WordReader& row) {
+    return Udp6Row{row.Address6(0), row.Word(16), row.Port(20), row.Word(24)};
+  });
+}
+
 std::vector<std::byte> EncodeTcpTable(std::span<const TcpRow> rows, TcpRowLayout layout) {
   std::vector<std::byte> bytes;
   bytes.reserve(kTableHeaderBytes + rows.size() * TcpRowBytes(layout));
@@ -132,16 +154,36 @@ std::vector<std::byte> EncodeUdpTable(std::span<const UdpRow> rows) {
   return bytes;
 }
 
-std::string Ipv4Text(const Ipv4Address& address) {
-  std::string text;
-  text.reserve(15);
-  for (std::size_t i = 0; i < address.size(); ++i) {
-    if (i != 0) {
-      text += '.';
-    }
-    text += std::to_string(address[i]);
+std::vector<std::byte> EncodeTcp6Table(std::span<const Tcp6Row> rows) {
+  std::vector<std::byte> bytes;
+  bytes.reserve(kTableHeaderBytes + rows.size() * kTcp6RowBytes);
+  WordWriter out(bytes);
+  WriteCount(out, rows.size());
+  for (const Tcp6Row& row : rows) {
+    out.Address(row.LocalAddress);
+    out.Word(row.LocalScopeId);
+    out.Port(row.LocalPort);
+    out.Address(row.RemoteAddress);
+    out.Word(row.RemoteScopeId);
+    out.Port(row.RemotePort);
+    out.Word(row.State);
+    out.Word(row.OwningPid);
   }
-  return text;
+  return bytes;
+}
+
+std::vector<std::byte> EncodeUdp6Table(std::span<const Udp6Row> rows) {
+  std::vector<std::byte> bytes;
+  bytes.reserve(kTableHeaderBytes + rows.size() * kUdp6RowBytes);
+  WordWriter out(bytes);
+  WriteCount(out, rows.size());
+  for (const Udp6Row& row : rows) {
+    out.Address(row.LocalAddress);
+    out.Word(row.LocalScopeId);
+    out.Port(row.LocalPort);
+    out.Word(row.OwningPid);
+  }
+  return bytes;
 }
 
 }  // namespace portolan

@@ -22,6 +22,7 @@ struct TMenuItemDesc {
   std::string_view caption{};
   bool enabled = true;
   bool checkItem = false;  // shows a check mark while checked
+  bool checked = false;
   int tag = 0;
   std::string_view onClick{};
 };
@@ -58,6 +59,7 @@ class TMenuItem final : public TComponent {
     caption_ = desc.caption;
     enabled_ = desc.enabled;
     checkItem_ = desc.checkItem;
+    checked_ = desc.checked;
     tag_ = desc.tag;
   }
 

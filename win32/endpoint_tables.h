@@ -7,14 +7,15 @@
 //                         TCP rows of 28 bytes (tables_owner.cpp)
 // Both functions of a pair are bound by name when the tables are made; where
 // one is missing its table comes from the documented call that gives the
-// same rows.
+// same rows. The IPv6 tables come from the documented calls in both builds,
+// bound by name too, so that no build imports them.
 
 #include <windows.h>
 
 #include <functional>
 #include <memory>
 
-#include "snapshot/sources.h"
+#include "snapshot/windows_sources.h"
 
 namespace portolan::win32 {
 
@@ -50,5 +51,26 @@ ULONG TableRoom(ULONG needed, std::size_t rowBytes);
 DWORD ReadExtendedTcp(void* block, ULONG* size, BOOL order);
 DWORD ReadExtendedUdp(void* block, ULONG* size, BOOL order);
 DWORD ReadTcpTable2(void* block, ULONG* size, BOOL order);
+
+// The IPv6 tables with their owners (the owner-PID classes of
+// GetExtendedTcpTable and GetExtendedUdpTable, sorted rows where `order`),
+// bound by name in `iphlpapi`, which must stay loaded while they are read;
+// a table whose function is missing cannot be read.
+class Ipv6Tables {
+ public:
+  Ipv6Tables(HMODULE iphlpapi, BOOL order);
+  std::unique_ptr<TableBlock> ReadTcp();
+  std::unique_ptr<TableBlock> ReadUdp();
+
+ private:
+  using ExtendedFunction = DWORD(WINAPI*)(void* table, DWORD* size, BOOL order, ULONG family, int tableClass,
+                                          ULONG reserved);
+
+  ExtendedFunction tcp_;
+  ExtendedFunction udp_;
+  BOOL order_;
+  ULONG tcpNeeded_ = 0;
+  ULONG udpNeeded_ = 0;
+};
 
 }  // namespace portolan::win32

@@ -33,7 +33,7 @@ class TokenPrivileges final : public AccessToken {
   KernelHandle token_;
 };
 
-class OwnToken final : public PrivilegeSource {
+class OwnToken final : public TokenSource {
  public:
   std::unique_ptr<AccessToken> OpenOwnToken() override {
     HANDLE token = nullptr;
@@ -46,6 +46,6 @@ class OwnToken final : public PrivilegeSource {
 
 }  // namespace
 
-std::unique_ptr<PrivilegeSource> MakePrivilegeSource() { return std::make_unique<OwnToken>(); }
+std::unique_ptr<TokenSource> MakeTokenSource() { return std::make_unique<OwnToken>(); }
 
 }  // namespace portolan::win32

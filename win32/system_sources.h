@@ -1,14 +1,14 @@
 #pragma once
-// The Windows sources of the snapshot, one per kind.
+// The Windows shapes behind the snapshot's sources, one per kind.
 
 #include <memory>
 
-#include "snapshot/sources.h"
+#include "snapshot/windows_sources.h"
 
 namespace portolan::win32 {
 
 std::unique_ptr<ProcessSource> MakeProcessSource();
 std::unique_ptr<VersionSource> MakeVersionSource();
-std::unique_ptr<PrivilegeSource> MakePrivilegeSource();
+std::unique_ptr<TokenSource> MakeTokenSource();
 
 }  // namespace portolan::win32

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <limits>
 
+#include "snapshot/table_rows.h"
 #include "win32/endpoint_tables.h"
+#include "win32/handles.h"
 
 namespace portolan::win32 {
 namespace {
@@ -92,6 +94,33 @@ DWORD ReadExtendedUdp(void* block, ULONG* size, BOOL order) {
 
 DWORD ReadTcpTable2(void* block, ULONG* size, BOOL order) {
   return GetTcpTable2(static_cast<PMIB_TCPTABLE2>(block), size, order);
+}
+
+Ipv6Tables::Ipv6Tables(HMODULE iphlpapi, BOOL order)
+    : tcp_(BindExport<ExtendedFunction>(iphlpapi, "GetExtendedTcpTable")),
+      udp_(BindExport<ExtendedFunction>(iphlpapi, "GetExtendedUdpTable")),
+      order_(order) {}
+
+std::unique_ptr<TableBlock> Ipv6Tables::ReadTcp() {
+  static_assert(sizeof(MIB_TCP6ROW_OWNER_PID) == kTcp6RowBytes);
+  if (tcp_ == nullptr) {
+    return nullptr;
+  }
+  const auto read = [this](void* block, ULONG* size, BOOL order) {
+    return tcp_(block, size, order, AF_INET6, TCP_TABLE_OWNER_PID_ALL, 0);
+  };
+  return ReadSizedTable(read, order_, kTcp6RowBytes, tcpNeeded_);
+}
+
+std::unique_ptr<TableBlock> Ipv6Tables::ReadUdp() {
+  static_assert(sizeof(MIB_UDP6ROW_OWNER_PID) == kUdp6RowBytes);
+  if (udp_ == nullptr) {
+    return nullptr;
+  }
+  const auto read = [this](void* block, ULONG* size, BOOL order) {
+    return udp_(block, size, order, AF_INET6, UDP_TABLE_OWNER_PID, 0);
+  };
+  return ReadSizedTable(read, order_, kUdp6RowBytes, udpNeeded_);
 }
 
 }  // namespace portolan::win32

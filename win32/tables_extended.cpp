@@ -26,6 +26,9 @@ class ExtendedTables final : public EndpointTableSource {
                            : ReadSizedTable(ReadExtendedTcp, TRUE, TcpRowBytes(TcpLayout()), tcpNeeded_);
   }
 
+  std::unique_ptr<TableBlock> ReadTcp6Table() override { return ipv6_.ReadTcp(); }
+  std::unique_ptr<TableBlock> ReadUdp6Table() override { return ipv6_.ReadUdp(); }
+
   std::unique_ptr<TableBlock> ReadUdpTable() override {
     return udp_ != nullptr ? Call(udp_) : ReadSizedTable(ReadExtendedUdp, TRUE, kUdpRowBytes, udpNeeded_);
   }
@@ -34,6 +37,7 @@ class ExtendedTables final : public EndpointTableSource {
   LoadedLibrary iphlpapi_{"iphlpapi.dll"};
   ExTableFunction tcp_ = BindExport<ExTableFunction>(iphlpapi_.Get(), "AllocateAndGetTcpExTableFromStack");
   ExTableFunction udp_ = BindExport<ExTableFunction>(iphlpapi_.Get(), "AllocateAndGetUdpExTableFromStack");
+  Ipv6Tables ipv6_{iphlpapi_.Get(), TRUE};
   // The sizes the fallback reads needed last time.
   ULONG tcpNeeded_ = 0;
   ULONG udpNeeded_ = 0;

@@ -25,6 +25,9 @@ class OwnerTables final : public EndpointTableSource {
                            : ReadSizedTable(ReadTcpTable2, FALSE, TcpRowBytes(TcpLayout()), tcpNeeded_);
   }
 
+  std::unique_ptr<TableBlock> ReadTcp6Table() override { return ipv6_.ReadTcp(); }
+  std::unique_ptr<TableBlock> ReadUdp6Table() override { return ipv6_.ReadUdp(); }
+
   std::unique_ptr<TableBlock> ReadUdpTable() override {
     return udp_ != nullptr ? Call(udp_) : ReadSizedTable(ReadExtendedUdp, FALSE, kUdpRowBytes, udpNeeded_);
   }
@@ -33,6 +36,7 @@ class OwnerTables final : public EndpointTableSource {
   LoadedLibrary iphlpapi_{"iphlpapi.dll"};
   OwnerTableFunction tcp_ = BindExport<OwnerTableFunction>(iphlpapi_.Get(), "InternalGetTcpTable2");
   OwnerTableFunction udp_ = BindExport<OwnerTableFunction>(iphlpapi_.Get(), "InternalGetUdpTableWithOwnerPid");
+  Ipv6Tables ipv6_{iphlpapi_.Get(), FALSE};
   // The sizes the fallback reads needed last time.
   ULONG tcpNeeded_ = 0;
   ULONG udpNeeded_ = 0;

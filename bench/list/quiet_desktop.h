@@ -44,7 +44,7 @@ class QuietDesktop final : SettingsFile,
   std::string ProgramDirectory() override { return {}; }
   std::string SystemDirectory() override { return {}; }
   std::string HelpFileName() override { return {}; }
-  std::unique_ptr<AccessToken> OpenOwnToken() override { return nullptr; }
+  bool EnableDebugPrivilege() override { return false; }
   ui::NativeImageList Create(std::int32_t, std::int32_t) override { return 0; }
   void Destroy(ui::NativeImageList) override {}
   std::int32_t Count(ui::NativeImageList) override { return 0; }

@@ -20,7 +20,6 @@
 #include "qt/form_peers.h"
 #include "qt/instance_channel.h"
 #include "qt/linux_desktop.h"
-#include "snapshot/process_identity.h"
 #include "snapshot/snapshot_text.h"
 #include "snapshot/system_snapshot.h"
 

@@ -87,6 +87,15 @@ File_Rec Endpoint(const Program& program, std::int32_t state, const char* local,
                   .Mark = {}};
 }
 
+// An endpoint of an IPv6 socket; `ipv6Only` where it takes no IPv4 traffic.
+File_Rec Endpoint6(const Program& program, std::int32_t state, const char* local, const char* localPort,
+                   const char* remote, const char* remotePort, bool ipv6Only) {
+  File_Rec entry = Endpoint(program, state, local, localPort, remote, remotePort);
+  entry.Ipv6 = true;
+  entry.Ipv6Only = ipv6Only;
+  return entry;
+}
+
 // TCP states as the tables number them.
 constexpr std::int32_t kListen = 2;
 constexpr std::int32_t kEstablished = 5;
@@ -99,6 +108,7 @@ class SampleSnapshot final : public portolan::EndpointSnapshot {
     TcpTable = {
         Endpoint(kSshd, kListen, "0.0.0.0", "22", "0.0.0.0", "0"),
         Endpoint(kSshd, kEstablished, "192.168.1.20", "22", "192.168.1.7", "51522"),
+        Endpoint6(kSshd, kListen, "::", "22", "::", "0", false),
         Endpoint(kResolved, kListen, "127.0.0.53", "53", "0.0.0.0", "0"),
         Endpoint(kCups, kListen, "127.0.0.1", "631", "0.0.0.0", "0"),
         Endpoint(kChromium, kEstablished, "192.168.1.20", "40622", "142.250.185.78", "443"),
@@ -106,6 +116,7 @@ class SampleSnapshot final : public portolan::EndpointSnapshot {
         Endpoint(kChromium, kTimeWait, "192.168.1.20", "40588", "142.250.185.78", "443"),
         Endpoint(kFirefox, kEstablished, "192.168.1.20", "53312", "34.107.221.82", "80"),
         Endpoint(kFirefox, kCloseWait, "192.168.1.20", "53320", "185.199.108.153", "443"),
+        Endpoint6(kFirefox, kEstablished, "2001:db8:5::20", "53330", "2a04:4e42::347", "443", true),
         Endpoint(kPython, kListen, "0.0.0.0", "8000", "0.0.0.0", "0"),
         Endpoint(kSsh, kEstablished, "192.168.1.20", "52114", "203.0.113.10", "22"),
         Endpoint(kUnknown, kTimeWait, "192.168.1.20", "45678", "93.184.216.34", "443"),
@@ -117,6 +128,7 @@ class SampleSnapshot final : public portolan::EndpointSnapshot {
         Endpoint(kChromium, 0, "224.0.0.251", "5353"),
         Endpoint(kNetworkManager, 0, "192.168.1.20", "68"),
         Endpoint(kChrony, 0, "127.0.0.1", "323"),
+        Endpoint6(kChrony, 0, "::1", "323", "", "", true),
     };
   }
 };
@@ -131,7 +143,7 @@ class DefaultSettings final : public portolan::SettingsFile {
 
 class NoPrivilege final : public portolan::PrivilegeSource {
  public:
-  std::unique_ptr<portolan::AccessToken> OpenOwnToken() override { return nullptr; }
+  bool EnableDebugPrivilege() override { return false; }
 };
 
 // The row the details are drawn of: that of the program named, else the

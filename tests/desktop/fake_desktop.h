@@ -121,9 +121,9 @@ class FakePlaces final : public Places {
 class FakePrivilege final : public PrivilegeSource {
  public:
   explicit FakePrivilege(CallLog& log) : log_(log) {}
-  std::unique_ptr<AccessToken> OpenOwnToken() override {
+  bool EnableDebugPrivilege() override {
     log_.push_back("debug privilege");
-    return nullptr;
+    return false;
   }
 
  private:

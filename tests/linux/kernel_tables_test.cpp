@@ -1,6 +1,6 @@
 // The two table readers on fixtures: netlink dumps replayed from recorded
-// messages and /proc/net texts, through the table source into the rows the
-// decoder reads back.
+// messages and /proc/net texts, through the endpoint source into the rows a
+// snapshot reads.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <map>
 
 #include "linux/diag_dump.h"
-#include "linux/endpoint_tables.h"
+#include "linux/endpoint_source.h"
 #include "linux/proc_net.h"
 #include "tests/linux/diag_messages.h"
 #include "tests/linux/fixture_tree.h"
@@ -31,43 +31,56 @@ std::string ProcNetLine(std::string_view local, std::string_view remote, std::st
 }
 
 // The tables as a snapshot reads them, with the kernel's answer for each
-// protocol (null: netlink refused) and a proc root.
+// protocol (null: netlink refused) and a proc root. Each table is read by a
+// reading of its own.
 class Tables {
  public:
   Tables(std::map<DiagProtocol, std::vector<Bytes>> dumps, const std::string& procRoot)
       : dumps_(std::move(dumps)),
-        source_(MakeEndpointTables(
-            procRoot,
-            [this](DiagProtocol protocol) -> std::unique_ptr<DiagTransport> {
-              const auto dump = dumps_.find(protocol);
-              return dump == dumps_.end() ? nullptr : std::make_unique<RecordedDump>(dump->second);
-            },
-            std::make_shared<SnapshotScope>())) {}
+        source_(MakeEndpointSource({procRoot, procRoot + "/no-dpkg", "/", ""},
+                                   [this](DiagProtocol protocol) -> std::unique_ptr<DiagTransport> {
+                                     const auto dump = dumps_.find(protocol);
+                                     return dump == dumps_.end() ? nullptr
+                                                                 : std::make_unique<RecordedDump>(dump->second);
+                                   })) {}
 
-  std::optional<std::vector<TcpRow>> Tcp() {
-    const auto block = source_->ReadTcpTable();
-    if (block == nullptr) {
-      return std::nullopt;
-    }
-    return DecodeTcpTable(block->Bytes(), source_->TcpLayout());
+  std::optional<std::vector<EndpointRow>> Tcp(AddressFamily family = AddressFamily::Ipv4) {
+    return source_->BeginReading()->ReadTable(Transport::Tcp, family);
   }
-
-  std::optional<std::vector<UdpRow>> Udp() {
-    const auto block = source_->ReadUdpTable();
-    if (block == nullptr) {
-      return std::nullopt;
-    }
-    return DecodeUdpTable(block->Bytes());
+  std::optional<std::vector<EndpointRow>> Udp(AddressFamily family = AddressFamily::Ipv4) {
+    return source_->BeginReading()->ReadTable(Transport::Udp, family);
   }
 
  private:
   std::map<DiagProtocol, std::vector<Bytes>> dumps_;
-  std::unique_ptr<EndpointTableSource> source_;
+  std::unique_ptr<EndpointSource> source_;
 };
 
-KernelEndpoint Socket(std::uint8_t state, Ipv4Address local, std::uint16_t localPort, Ipv4Address remote,
+KernelEndpoint Socket(std::uint8_t state, IpAddress local, std::uint16_t localPort, IpAddress remote,
                       std::uint16_t remotePort, std::uint64_t inode = 0) {
   return {state, local, localPort, remote, remotePort, inode};
+}
+
+EndpointRow TcpRow(std::uint32_t state, IpAddress local, std::uint16_t localPort, IpAddress remote,
+                   std::uint16_t remotePort, std::uint32_t pid) {
+  EndpointRow row;
+  row.State = state;
+  row.Local = local;
+  row.LocalPort = localPort;
+  row.Remote = remote;
+  row.RemotePort = remotePort;
+  row.OwningPid = pid;
+  return row;
+}
+
+// A UDP row's remote address is the unspecified one of its family.
+EndpointRow UdpRow(IpAddress local, std::uint16_t localPort, std::uint32_t pid) {
+  EndpointRow row;
+  row.Local = local;
+  row.LocalPort = localPort;
+  row.Remote.Family = local.Family;
+  row.OwningPid = pid;
+  return row;
 }
 
 // ---- States ------------------------------------------------------------------
@@ -118,7 +131,7 @@ TEST_P(KernelStateTest, BothReadersGiveTheTableNumber) {
       continue;
     }
     ASSERT_EQ(rows->size(), 1U);
-    EXPECT_EQ((*rows)[0], (TcpRow{*c.Table, loopback, 8080, loopback, 40000, 0}));
+    EXPECT_EQ((*rows)[0], TcpRow(*c.Table, loopback, 8080, loopback, 40000, 0));
   }
 }
 
@@ -159,8 +172,8 @@ TEST_P(EndpointTest, BothReadersGiveAddressesAndPortsInNetworkOrder) {
   Tables netlink({{DiagProtocol::Tcp, dump}, {DiagProtocol::Udp, dump}}, proc.Root());
   Tables procNet({}, proc.Root());
   for (Tables* tables : {&netlink, &procNet}) {
-    EXPECT_EQ(tables->Tcp(), (std::vector<TcpRow>{{5, c.Local, c.LocalPort, c.Remote, c.RemotePort, 0}}));
-    EXPECT_EQ(tables->Udp(), (std::vector<UdpRow>{{c.Local, c.LocalPort, 0}}));
+    EXPECT_EQ(tables->Tcp(), (std::vector{TcpRow(5, c.Local, c.LocalPort, c.Remote, c.RemotePort, 0)}));
+    EXPECT_EQ(tables->Udp(), (std::vector{UdpRow(c.Local, c.LocalPort, 0)}));
   }
 }
 
@@ -183,16 +196,16 @@ TEST(KernelTablesTest, RowsCarryTheOwnerOfTheirInodeOrZero) {
       testing::Joined({testing::SocketMessage(Socket(7, any, 53, any, 0, 7002)), testing::DoneMessage()})};
   Tables tables({{DiagProtocol::Tcp, dump}, {DiagProtocol::Udp, udp}}, proc.Root());
 
-  EXPECT_EQ(tables.Tcp(), (std::vector<TcpRow>{
-                              {2, any, 80, any, 0, 42}, {11, any, 81, any, 0, 0}, {5, any, 82, any, 0, 0}}));
-  EXPECT_EQ(tables.Udp(), (std::vector<UdpRow>{{any, 53, 43}}));
+  EXPECT_EQ(tables.Tcp(), (std::vector{TcpRow(2, any, 80, any, 0, 42), TcpRow(11, any, 81, any, 0, 0),
+                                       TcpRow(5, any, 82, any, 0, 0)}));
+  EXPECT_EQ(tables.Udp(), (std::vector{UdpRow(any, 53, 43)}));
 }
 
 // ---- Netlink dumps that are not plain --------------------------------------------
 
 const Ipv4Address kHost{10, 0, 0, 1};
 const KernelEndpoint kFirst = Socket(1, kHost, 1000, kHost, 2000);
-const KernelEndpoint kSecond = Socket(10, kHost, 3000, {0, 0, 0, 0}, 0);
+const KernelEndpoint kSecond = Socket(10, kHost, 3000, Ipv4Address{0, 0, 0, 0}, 0);
 
 Bytes Cut(Bytes bytes, std::size_t size) {
   bytes.resize(size);
@@ -282,7 +295,7 @@ TEST(KernelTablesTest, RefusedNetlinkFallsBackToProcNetPerTable) {
 
   ASSERT_TRUE(tables.Tcp());
   EXPECT_EQ(tables.Tcp()->size(), 1U) << "an error answer reads /proc/net/tcp";
-  EXPECT_EQ(tables.Udp(), (std::vector<UdpRow>{{kHost, 1000, 0}})) << "UDP still comes from netlink";
+  EXPECT_EQ(tables.Udp(), (std::vector{UdpRow(kHost, 1000, 0)})) << "UDP still comes from netlink";
 }
 
 TEST(KernelTablesTest, NoNetlinkAndNoProcNetGiveNoTable) {
@@ -326,7 +339,7 @@ TEST(ProcNetTest, LeavesOutEveryLineThatDoesNotParse) {
       good.substr(0, good.find(" 1 0000")) + " 1\n" +               // the socket's address missing
       "\n" + "garbage\n" + "   2 0100007F:0050 00000000:0000 0A 0:0 0:0 0 0 0 1\n" +
       good.substr(0, good.size() - 1);  // the last line without its newline
-  const KernelEndpoint expected{10, {127, 0, 0, 1}, 80, {0, 0, 0, 0}, 0, 12345};
+  const KernelEndpoint expected{10, Ipv4Address{127, 0, 0, 1}, 80, Ipv4Address{0, 0, 0, 0}, 0, 12345};
   EXPECT_EQ(ParseProcNetTable(text), (std::vector<KernelEndpoint>{expected, expected}));
 }
 

@@ -67,18 +67,30 @@ TEST_P(LiveTest, OwnSocketsCarryOwnPidNameAndPath) {
   ExpectOwnedByMe(Find(snapshot.UdpTable, sockets.UdpPort()), 0);
 }
 
-TEST_P(LiveTest, Ipv4MappedConnectionsToAnIpv6SocketAreInNeitherTable) {
+// An IPv6 listener on :: bound with `v6Only`; invalid where this machine has
+// no IPv6.
+UniqueFd Ipv6Listener(int v6Only) {
   UniqueFd listener(::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  const int dualStack = 0;
   sockaddr_in6 any{};
   any.sin6_family = AF_INET6;
   any.sin6_addr = in6addr_any;
-  if (!listener ||
-      ::setsockopt(listener.Get(), IPPROTO_IPV6, IPV6_V6ONLY, &dualStack, sizeof dualStack) != 0 ||
-      ::bind(listener.Get(), reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0) {
+  if (!listener || ::setsockopt(listener.Get(), IPPROTO_IPV6, IPV6_V6ONLY, &v6Only, sizeof v6Only) != 0 ||
+      ::bind(listener.Get(), reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0 ||
+      ::listen(listener.Get(), 4) != 0) {
+    return UniqueFd();
+  }
+  return listener;
+}
+
+// A dual-stack listener is one IPv6 record on ::, marked as taking IPv4
+// too; the IPv4 connection it accepted is an IPv4 record with IPv4 texts.
+// The v6-only flag is known from netlink alone.
+TEST_P(LiveTest, DualStackListenerIsOneIpv6RecordAndItsMappedConnectionsAreIpv4) {
+  const UniqueFd listener = Ipv6Listener(0);
+  const UniqueFd v6Only = Ipv6Listener(1);
+  if (!listener || !v6Only) {
     GTEST_SKIP() << "no IPv6 here";
   }
-  ASSERT_EQ(::listen(listener.Get(), 4), 0);
   const std::uint16_t port = testing::PortOf(listener.Get());
   UniqueFd client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_in loopback{};
@@ -95,10 +107,22 @@ TEST_P(LiveTest, Ipv4MappedConnectionsToAnIpv6SocketAreInNeitherTable) {
   const std::string portText = std::to_string(port);
   const std::string clientPort = std::to_string(testing::PortOf(client.Get()));
   ExpectOwnedByMe(Find(snapshot.TcpTable, clientPort, "127.0.0.1", portText), 5);
-  EXPECT_TRUE(Find(snapshot.TcpTable, portText, "127.0.0.1", clientPort).empty())
-      << "the accepted IPv6 socket";
-  for (const File_Rec& r : snapshot.TcpTable) {
-    EXPECT_FALSE(r.State == 2 && r.LocalPort == portText) << "the IPv6 listener, as " << r.LocalIP;
+  const std::vector<File_Rec> accepteds = Find(snapshot.TcpTable, portText, "127.0.0.1", clientPort);
+  ExpectOwnedByMe(accepteds, 5);
+  EXPECT_FALSE(accepteds.at(0).Ipv6) << "the accepted IPv6 socket carries IPv4";
+
+  const bool netlink = std::string_view(GetParam().Name) == "Netlink";
+  const std::string v6OnlyPort = std::to_string(testing::PortOf(v6Only.Get()));
+  for (const auto& [listenPort, ipv6Only] : {std::pair{portText, false}, std::pair{v6OnlyPort, netlink}}) {
+    std::vector<File_Rec> found;
+    std::copy_if(snapshot.TcpTable.begin(), snapshot.TcpTable.end(), std::back_inserter(found),
+                 [&](const File_Rec& r) { return r.State == 2 && r.LocalPort == listenPort; });
+    ASSERT_EQ(found.size(), 1U) << listenPort;
+    EXPECT_EQ(found[0].LocalIP, "::");
+    EXPECT_EQ(found[0].RemoteIP, "::");
+    EXPECT_TRUE(found[0].Ipv6);
+    EXPECT_EQ(found[0].Ipv6Only, ipv6Only) << listenPort;
+    EXPECT_EQ(found[0].PID, OwnIdentity().Pid);
   }
 }
 

@@ -1,19 +1,27 @@
-// The package lookup on fixture dpkg databases, read through the version
-// rules the snapshot runs: the description is the package's summary, the
-// company its maintainer's name.
+// The package lookup on fixture dpkg databases, read as a snapshot names a
+// process's owner: the description is the package's summary, the company
+// its maintainer's name.
 
 #include <gtest/gtest.h>
 
-#include "linux/package_versions.h"
+#include "linux/package_database.h"
 #include "linux/proc_files.h"
-#include "snapshot/process_identity.h"
 #include "tests/linux/fixture_tree.h"
+#include "tests/linux/owner_lookup.h"
 #include "tests/linux/second_user.h"
 
 namespace portolan::linux {
 namespace {
 
 using testing::FixtureTree;
+using testing::OwnerLookup;
+
+struct VersionStrings {
+  std::string FileDescription;
+  std::string Company;
+};
+
+VersionStrings Strings(const OwnerIdentity& owner) { return {owner.FileDescription, owner.Company}; }
 
 std::string Stanza(const std::string& package, const std::string& status, const std::string& maintainer,
                    const std::string& description, const std::string& architecture = "amd64") {
@@ -50,15 +58,11 @@ class PackagesTest : public ::testing::Test {
 
   std::string File(const std::string& relative) const { return files_.Path(relative); }
 
-  VersionStrings Lookup(const std::string& path) { return GetFileVersionStrings(*versions_, path); }
-
-  // Opens a snapshot for as long as the holder lives.
-  SnapshotScope::Holder OpenSnapshot() { return SnapshotScope::Open(scope_); }
+  VersionStrings Lookup(const std::string& path) { return Strings(owners_.Of(path)); }
 
   FixtureTree files_;
   FixtureTree dpkg_;
-  std::shared_ptr<SnapshotScope> scope_ = std::make_shared<SnapshotScope>();
-  std::unique_ptr<VersionSource> versions_ = MakePackageVersions(dpkg_.Root(), scope_, files_.Root());
+  OwnerLookup owners_{dpkg_.Root(), files_.Root()};
 };
 
 TEST_F(PackagesTest, PackagedFilesGiveSummaryAndMaintainerName) {
@@ -87,7 +91,7 @@ TEST_F(PackagesTest, AChangedDatabaseIsReadAgainAtTheNextSnapshot) {
   const std::string tool = File("usr/bin/tool");
   const std::string stray = File("usr/bin/stray");
   {
-    const auto snapshot = OpenSnapshot();
+    const OwnerLookup::Snapshot snapshot(owners_);
     EXPECT_EQ(Lookup(tool).FileDescription, "does the work");
     dpkg_.Replace("status", Stanza("tool", "install ok installed", "New Hand <n@example.org>", "does more") +
                                 Stanza("stray", "install ok installed", "Stray Cat", "now packaged"));
@@ -96,7 +100,7 @@ TEST_F(PackagesTest, AChangedDatabaseIsReadAgainAtTheNextSnapshot) {
     EXPECT_EQ(Lookup(stray).FileDescription, "");
   }
   {
-    const auto snapshot = OpenSnapshot();
+    const OwnerLookup::Snapshot snapshot(owners_);
     EXPECT_EQ(Lookup(tool).FileDescription, "does more");
     EXPECT_EQ(Lookup(tool).Company, "New Hand");
     EXPECT_EQ(Lookup(stray).FileDescription, "now packaged");
@@ -161,30 +165,30 @@ TEST_P(PackageTextTest, TextsEndAtAZeroByteAndLinesAtLfOrCrLf) {
   };
   dpkg.Write("status", GetParam().Status);
   dpkg.Write("info/tool.list", expand(GetParam().List));
-  const auto versions = MakePackageVersions(dpkg.Root(), std::make_shared<SnapshotScope>(), files.Root());
-  const VersionStrings strings = GetFileVersionStrings(*versions, files.Path("usr/bin/tool"));
+  OwnerLookup owners(dpkg.Root(), files.Root());
+  const VersionStrings strings = Strings(owners.Of(files.Path("usr/bin/tool")));
   EXPECT_EQ(strings.FileDescription, GetParam().Expected.FileDescription);
   EXPECT_EQ(strings.Company, GetParam().Expected.Company);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, PackageTextTest, ::testing::ValuesIn(TextCases()), testing::CaseName());
 
-TEST(PackageVersionsTest, AFifoInPlaceOfTheDatabaseIsNotWaitedOn) {
+TEST(PackageOwnerTest, AFifoInPlaceOfTheDatabaseIsNotWaitedOn) {
   FixtureTree files;
   FixtureTree dpkg;
   files.Write("usr/bin/tool", "");
   dpkg.Write("info/tool.list", files.Path("usr/bin/tool") + "\n");
   testing::UnwrittenFifo status(dpkg, "status");
-  const auto versions = MakePackageVersions(dpkg.Root(), std::make_shared<SnapshotScope>(), files.Root());
-  EXPECT_EQ(GetFileVersionStrings(*versions, files.Path("usr/bin/tool")).FileDescription, "");
+  OwnerLookup owners(dpkg.Root(), files.Root());
+  EXPECT_EQ(owners.Of(files.Path("usr/bin/tool")).FileDescription, "");
   EXPECT_FALSE(status.Done()) << "the status FIFO was waited on";
 
   dpkg.Remove("status");
   dpkg.Write("status", kToolStanza);
   dpkg.Remove("info/tool.list");
   testing::UnwrittenFifo list(dpkg, "info/tool.list");
-  const auto again = MakePackageVersions(dpkg.Root(), std::make_shared<SnapshotScope>(), files.Root());
-  EXPECT_EQ(GetFileVersionStrings(*again, files.Path("usr/bin/tool")).FileDescription, "");
+  OwnerLookup again(dpkg.Root(), files.Root());
+  EXPECT_EQ(again.Of(files.Path("usr/bin/tool")).FileDescription, "");
   EXPECT_FALSE(list.Done()) << "the list FIFO was waited on";
 }
 
@@ -368,23 +372,14 @@ TEST(PackageIndexFileTest, WhatIsWrittenReadsBackForItsKeyOnly) {
   EXPECT_EQ(Listings(index, {0, hash(7)}), (Lists{{}, {}}));
 }
 
-TEST(PackageVersionsTest, NoDatabaseGivesNothing) {
-  const auto versions = MakePackageVersions("/nonexistent/dpkg", std::make_shared<SnapshotScope>());
-  EXPECT_EQ(versions->InfoSize("/usr/bin/env"), 0U);
-  EXPECT_EQ(GetFileVersionStrings(*versions, "/usr/bin/env").FileDescription, "");
-}
-
-TEST_F(PackagesTest, TheBlockAnswersOnlyItsOwnTranslation) {
-  const std::string tool = File("usr/bin/tool");
-  std::vector<std::byte> block(versions_->InfoSize(tool));
-  ASSERT_TRUE(versions_->ReadInfo(tool, block));
-  VersionValue value;
-  EXPECT_FALSE(versions_->QueryValue(block, "\\StringFileInfo\\040904B0\\FileDescription", value));
-  EXPECT_FALSE(versions_->QueryValue(block, "\\StringFileInfo\\0409FDE9\\ProductName", value));
-  EXPECT_FALSE(
-      versions_->QueryValue(std::span(block).first(4), "\\StringFileInfo\\0409FDE9\\CompanyName", value));
-  std::vector<std::byte> wrongSize(block.size() + 1);
-  EXPECT_FALSE(versions_->ReadInfo(tool, wrongSize));
+TEST(PackageOwnerTest, NoDatabaseGivesNothing) {
+  FixtureTree files;
+  files.Write("usr/bin/env", "");
+  OwnerLookup owners("/nonexistent/dpkg", files.Root());
+  const OwnerIdentity owner = owners.Of(files.Path("usr/bin/env"));
+  EXPECT_EQ(owner.FilePath, files.Path("usr/bin/env"));
+  EXPECT_EQ(owner.FileDescription, "");
+  EXPECT_EQ(owner.Company, "");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Processes on a fixture proc root: the list's names, image paths, the
-// owners of shared sockets and the debug privilege, read through the
-// identity rules the snapshot runs.
+// Processes on a fixture proc root: the owners' names and image paths as a
+// snapshot's reading gives them, the owners of shared sockets and the debug
+// privilege.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,10 +12,9 @@
 #include <system_error>
 #include <vector>
 
+#include "linux/endpoint_source.h"
 #include "linux/privilege_source.h"
-#include "linux/processes.h"
 #include "linux/socket_owners.h"
-#include "snapshot/process_identity.h"
 #include "tests/linux/fixture_tree.h"
 
 namespace portolan::linux {
@@ -51,64 +50,35 @@ const IdentityCase kIdentities[] = {
 
 class IdentityTest : public ::testing::TestWithParam<IdentityCase> {};
 
+std::unique_ptr<EndpointSource> Source(const std::string& procRoot) {
+  return MakeEndpointSource({procRoot, "/nonexistent/dpkg", "/", ""}, nullptr);
+}
+
 TEST_P(IdentityTest, NameFromTheExeLinkOrCommAndPathFromTheLink) {
   const IdentityCase& c = GetParam();
   FixtureTree proc;
   testing::AddProcess(proc, c.Process);
-  const auto processes = MakeProcessSource(proc.Root(), std::make_shared<SnapshotScope>());
-  const auto list = processes->TakeSnapshot();
-  ASSERT_NE(list, nullptr);
-
-  EXPECT_EQ(GetProcessName(list.get(), c.Process.Pid), c.ProcessName);
-  EXPECT_EQ(GetProcessPath(*processes, c.Process.Pid), c.FilePath);
+  const OwnerIdentity owner = Source(proc.Root())->BeginReading()->Owner(c.Process.Pid);
+  EXPECT_EQ(owner.ProcessName, c.ProcessName);
+  EXPECT_EQ(owner.FilePath, c.FilePath);
+  EXPECT_EQ(owner.FileDescription, "");
+  EXPECT_EQ(owner.Company, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Identities, IdentityTest, ::testing::ValuesIn(kIdentities), testing::CaseName());
 
-TEST(ProcessListTest, EveryOrderOfLookupsFindsWhatAWalkFromTheFirstEntryFinds) {
+// ID 0 owns the sockets no visible process holds; it is nobody, even where
+// a proc root lists a directory of that name.
+TEST(OwnerTest, NoIdentityForIdZeroAnEndedProcessOrAMissingProcRoot) {
   FixtureTree proc;
-  const std::map<std::uint32_t, std::string> names{{1, "init"}, {7, "seven"}, {30, "thirty"}, {4000, "big"}};
-  for (const auto& [pid, name] : names) {
-    testing::AddProcess(proc, {pid, "/bin/" + name, "", "", {}});
-  }
-  const auto processes = MakeProcessSource(proc.Root(), std::make_shared<SnapshotScope>());
-  const auto list = processes->TakeSnapshot();
-  for (const std::uint32_t pid : {30U, 30U, 7U, 4000U, 1U, 1U, 5U, 7U, 30U, 0U, 4000U, 4000U, 1U}) {
-    const auto name = names.find(pid);
-    EXPECT_EQ(GetProcessName(list.get(), pid), name == names.end() ? "" : name->second) << "pid " << pid;
-  }
-}
-
-TEST(ProcessListTest, AProcessStartedAfterTheListHasNoNameButItsPath) {
-  FixtureTree proc;
-  testing::AddProcess(proc, {10, "/usr/bin/first", "", "", {}});
-  const auto processes = MakeProcessSource(proc.Root(), std::make_shared<SnapshotScope>());
-  const auto list = processes->TakeSnapshot();
-  testing::AddProcess(proc, {11, "/usr/bin/later", "", "", {}});
-
-  EXPECT_EQ(GetProcessName(list.get(), 11), "");
-  EXPECT_EQ(GetProcessPath(*processes, 11), "/usr/bin/later");
-}
-
-TEST(ProcessListTest, PathsAreReadOncePerSnapshot) {
-  FixtureTree proc;
-  testing::AddProcess(proc, {10, "/usr/bin/before", "", "", {}});
-  const auto processes = MakeProcessSource(proc.Root(), std::make_shared<SnapshotScope>());
-  auto list = processes->TakeSnapshot();
+  testing::AddProcess(proc, {0, "/usr/bin/fake", "fake", "", {}});
+  testing::AddProcess(proc, {10, "/usr/bin/ended", "ended", "", {}});
+  const auto source = Source(proc.Root());
+  const auto reading = source->BeginReading();
   proc.Remove("10");
-  EXPECT_EQ(GetProcessPath(*processes, 10), "/usr/bin/before") << "the open snapshot keeps what it read";
-
-  list = processes->TakeSnapshot();
-  EXPECT_EQ(GetProcessPath(*processes, 10), "") << "the next snapshot reads again";
-  list.reset();
-  testing::AddProcess(proc, {10, "/usr/bin/after", "", "", {}});
-  EXPECT_EQ(GetProcessPath(*processes, 10), "/usr/bin/after") << "outside a snapshot every lookup reads";
-}
-
-TEST(ProcessListTest, NoProcRootGivesNoList) {
-  const auto processes = MakeProcessSource("/nonexistent/proc", std::make_shared<SnapshotScope>());
-  EXPECT_EQ(processes->TakeSnapshot(), nullptr);
-  EXPECT_EQ(GetProcessPath(*processes, 1), "");
+  EXPECT_EQ(reading->Owner(0), OwnerIdentity{});
+  EXPECT_EQ(reading->Owner(10), OwnerIdentity{});
+  EXPECT_EQ(Source("/nonexistent/proc")->BeginReading()->Owner(1), OwnerIdentity{});
 }
 
 // ---- Owners of sockets -----------------------------------------------------------
@@ -220,11 +190,7 @@ TEST_P(PrivilegeTest, DebugPrivilegeAnswersWhetherOtherUsersCanBeSeen) {
   }
   const auto privileges = MakePrivilegeSource(proc.Root());
   EXPECT_EQ(EnableDebugPrivilege(*privileges), GetParam().Enabled);
-
-  const auto token = privileges->OpenOwnToken();
-  ASSERT_NE(token, nullptr);
-  EXPECT_TRUE(SetPrivilege(*token, "SeDebugPrivilege", false)) << "disabling enables nothing and succeeds";
-  EXPECT_FALSE(SetPrivilege(*token, "SeShutdownPrivilege", true));
+  EXPECT_EQ(EnableDebugPrivilege(*privileges), GetParam().Enabled) << "asking again changes nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Privileges, PrivilegeTest, ::testing::ValuesIn(kPrivileges), testing::CaseName());

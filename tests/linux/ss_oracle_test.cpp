@@ -4,7 +4,8 @@
 // in our tables with the same addresses, ports and state and with a PID
 // among those holders (0 where ss names none). Endpoints that appear or
 // vanish between the two runs of ss, or change state or holders, are in
-// flux and not compared.
+// flux and not compared. Both families are compared; where the machine has
+// no IPv6 at all, the IPv6 half is skipped with a message.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <sstream>
 
 #include "linux/system_sources.h"
+#include "snapshot/address_text.h"
 #include "snapshot/system_snapshot.h"
 #include "tests/linux/live_sockets.h"
 
@@ -48,18 +50,47 @@ std::int32_t TableState(const std::string& name) {
   return found == kStates.end() ? -1 : found->second;
 }
 
-// "127.0.0.53%lo:53" or "0.0.0.0:*".
-void SplitEndpoint(const std::string& text, std::string& address, std::string& port) {
-  const std::size_t colon = text.rfind(':');
-  address = text.substr(0, std::min(text.find('%'), colon));
-  port = text.substr(colon + 1);
-  address = address == "*" ? "0.0.0.0" : address;
-  port = port == "*" ? "0" : port;
+// An IPv6 address as our tables write it: compressed, an IPv4-mapped one
+// as its IPv4 text, the zone kept only on a scoped address (ss names the
+// device of any socket bound to one).
+std::string OurIpv6Text(const std::string& text) {
+  const std::size_t percent = text.find('%');
+  const auto address = ParseIpv6Text(text.substr(0, percent));
+  if (!address) {
+    return text;
+  }
+  if (IsIpv4Mapped(*address)) {
+    return Ipv4Text(MappedIpv4(*address));
+  }
+  std::string ours = Ipv6Text(*address);
+  if (percent != std::string::npos && IsScoped(*address)) {
+    ours += text.substr(percent);
+  }
+  return ours;
 }
 
-std::vector<SsEndpoint> RunSs() {
+// "127.0.0.53%lo:53", "0.0.0.0:*", "[::1]:22", "[fe80::1%eth0]:546", or for
+// a socket on :: that takes IPv4 too "*:22".
+void SplitEndpoint(const std::string& text, bool ipv6, std::string& address, std::string& port) {
+  const std::size_t colon = text.rfind(':');
+  address = text.substr(0, colon);
+  port = text.substr(colon + 1);
+  port = port == "*" ? "0" : port;
+  if (!ipv6) {
+    address = address.substr(0, address.find('%'));
+    address = address == "*" ? "0.0.0.0" : address;
+    return;
+  }
+  if (address == "*") {
+    address = "::";
+  } else if (address.size() >= 2 && address.front() == '[' && address.back() == ']') {
+    address = OurIpv6Text(address.substr(1, address.size() - 2));
+  }
+}
+
+std::vector<SsEndpoint> RunSs(bool ipv6) {
   std::vector<SsEndpoint> endpoints;
-  FILE* ss = ::popen("ss -H -tuan4p 2>/dev/null", "r");
+  FILE* ss = ::popen(ipv6 ? "ss -H -tuan6p 2>/dev/null" : "ss -H -tuan4p 2>/dev/null", "r");
   if (ss == nullptr) {
     ADD_FAILURE() << "cannot run ss";
     return endpoints;
@@ -77,10 +108,10 @@ std::vector<SsEndpoint> RunSs() {
     SsEndpoint e;
     std::string state;
     fields >> e.Protocol >> state >> queues >> queues >> local >> remote;
-    SplitEndpoint(local, e.LocalIP, e.LocalPort);
+    SplitEndpoint(local, ipv6, e.LocalIP, e.LocalPort);
     if (e.Protocol == "tcp") {
       e.State = TableState(state);
-      SplitEndpoint(remote, e.RemoteIP, e.RemotePort);
+      SplitEndpoint(remote, ipv6, e.RemoteIP, e.RemotePort);
     }
     std::string users;
     std::getline(fields, users);
@@ -111,34 +142,65 @@ bool TakeMatch(const SsEndpoint& e, FileTable& table) {
   return true;
 }
 
+// The endpoints ss lists in both runs around a snapshot, and the snapshot.
+struct Oracle {
+  explicit Oracle(bool ipv6) {
+    const std::vector<SsEndpoint> before = RunSs(ipv6);
+    snapshot.GetTcpUdpTable();
+    const std::vector<SsEndpoint> after = RunSs(ipv6);
+    std::set_intersection(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(stable));
+    listed = before.size() + after.size();
+  }
+
+  void ExpectListed(const std::vector<SsEndpoint>& own) const {
+    for (const SsEndpoint& e : own) {
+      EXPECT_TRUE(std::binary_search(stable.begin(), stable.end(), e)) << "ss does not list our own " << e;
+    }
+  }
+
+  void ExpectAllInOurTables() const {
+    FileTable tcp = snapshot.TcpTable;
+    FileTable udp = snapshot.UdpTable;
+    for (const SsEndpoint& e : stable) {
+      EXPECT_TRUE(TakeMatch(e, e.Protocol == "tcp" ? tcp : udp)) << "not in our tables: " << e;
+    }
+    std::cout << stable.size() << " endpoints stood through the snapshot, " << listed
+              << " listed by the two runs of ss\n";
+  }
+
+  SnapshotSources sources = MakeSystemSources();
+  SystemSnapshot snapshot{sources};
+  std::vector<SsEndpoint> stable;
+  std::size_t listed = 0;
+};
+
 TEST(SsOracleTest, EveryEndpointSsListsThroughoutIsInOurTables) {
   const testing::LocalSockets own;
-  const std::vector<SsEndpoint> before = RunSs();
-  SnapshotSources sources = MakeSystemSources();
-  SystemSnapshot snapshot(sources);
-  snapshot.GetTcpUdpTable();
-  const std::vector<SsEndpoint> after = RunSs();
-
-  std::vector<SsEndpoint> stable;
-  std::set_intersection(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(stable));
+  const Oracle oracle(false);
   const std::string me = std::to_string(::getpid());
-  const std::vector<SsEndpoint> mine{
+  oracle.ExpectListed({
       {"tcp", 2, "127.0.0.1", own.ListenPort(), "0.0.0.0", "0", {me}},
       {"tcp", 5, "127.0.0.1", own.ClientPort(), "127.0.0.1", own.ListenPort(), {me}},
       {"tcp", 5, "127.0.0.1", own.ListenPort(), "127.0.0.1", own.ClientPort(), {me}},
       {"udp", 0, "127.0.0.1", own.UdpPort(), "", "", {me}},
-  };
-  for (const SsEndpoint& e : mine) {
-    EXPECT_TRUE(std::binary_search(stable.begin(), stable.end(), e)) << "ss does not list our own " << e;
-  }
+  });
+  oracle.ExpectAllInOurTables();
+}
 
-  FileTable tcp = snapshot.TcpTable;
-  FileTable udp = snapshot.UdpTable;
-  for (const SsEndpoint& e : stable) {
-    EXPECT_TRUE(TakeMatch(e, e.Protocol == "tcp" ? tcp : udp)) << "not in our tables: " << e;
+TEST(SsOracleTest, EveryIpv6EndpointSsListsThroughoutIsInOurTables) {
+  const testing::LocalSockets own(AF_INET6);
+  if (!own.Open()) {
+    GTEST_SKIP() << "this machine has no IPv6: the IPv6 half is not compared";
   }
-  std::cout << stable.size() << " endpoints stood through the snapshot, " << before.size() + after.size()
-            << " listed by the two runs of ss\n";
+  const Oracle oracle(true);
+  const std::string me = std::to_string(::getpid());
+  oracle.ExpectListed({
+      {"tcp", 2, "::1", own.ListenPort(), "::", "0", {me}},
+      {"tcp", 5, "::1", own.ClientPort(), "::1", own.ListenPort(), {me}},
+      {"tcp", 5, "::1", own.ListenPort(), "::1", own.ClientPort(), {me}},
+      {"udp", 0, "::1", own.UdpPort(), "", "", {me}},
+  });
+  oracle.ExpectAllInOurTables();
 }
 
 }  // namespace

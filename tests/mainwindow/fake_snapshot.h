@@ -37,6 +37,13 @@ class FakeSnapshot final : public SnapshotMaker {
     failTcp_ = tcp;
     failUdp_ = udp;
   }
+  // The next snapshots cannot read the IPv6 tables: their records are left
+  // out and they are failed.
+  void FailNextIpv6(bool tcp, bool udp) {
+    const std::lock_guard lock(mutex_);
+    failTcp6_ = tcp;
+    failUdp6_ = udp;
+  }
 
   // From now on a snapshot waits, after its log line and OnTake, until the
   // test lets it go.
@@ -103,6 +110,14 @@ class FakeSnapshot final : public SnapshotMaker {
     snapshot.UdpTable = failUdp_ ? FileTable{} : nextUdp_;
     snapshot.TcpTableFailed = failTcp_;
     snapshot.UdpTableFailed = failUdp_;
+    snapshot.Tcp6TableFailed = failTcp6_;
+    snapshot.Udp6TableFailed = failUdp6_;
+    for (auto [table, failed] :
+         {std::pair{&snapshot.TcpTable, failTcp6_}, std::pair{&snapshot.UdpTable, failUdp6_}}) {
+      if (failed) {
+        std::erase_if(*table, [](const File_Rec& entry) { return entry.Ipv6; });
+      }
+    }
     for (FileTable* table : {&snapshot.TcpTable, &snapshot.UdpTable}) {
       for (File_Rec& entry : *table) {
         entry.Mark.clear();
@@ -117,6 +132,8 @@ class FakeSnapshot final : public SnapshotMaker {
   FileTable nextUdp_;
   bool failTcp_ = false;
   bool failUdp_ = false;
+  bool failTcp6_ = false;
+  bool failUdp6_ = false;
   bool held_ = false;
   int waiting_ = 0;  // snapshots held
   int alive_ = 0;    // snapshots made and not yet freed

@@ -77,7 +77,8 @@ TEST_F(FormTest, CreationTakesItsStepsInOrder) {
 
   EXPECT_EQ(desktop.calls,
             (Strings{"program directory", "system directory", "system directories", "read ShowLocal",
-                     "read AutoRefresh", "read AlwaysTop", "read ShowInfo", "debug privilege", "snapshot"}));
+                     "read AutoRefresh", "read AlwaysTop", "read ShowInfo", "read ShowIPv6", "debug privilege",
+                     "snapshot"}));
   EXPECT_FALSE(form.FLoading);
   EXPECT_EQ(form.FAppDir, "C:\\Portolan\\");
   EXPECT_EQ(form.FSysDirUpper, "C:\\WINDOWS\\SYSTEM32");
@@ -241,7 +242,7 @@ TEST_F(FormTest, StoredOptionsRunTheirHandlersBeforeTheFirstFill) {
   // timer is off while the first snapshot is taken, as during every refresh.
   EXPECT_EQ(desktop.calls,
             (Strings{"program directory", "system directory", "system directories", "read ShowLocal",
-                     "read AutoRefresh", "read AlwaysTop", "read ShowInfo", "write ShowLocal=0",
+                     "read AutoRefresh", "read AlwaysTop", "read ShowInfo", "read ShowIPv6", "write ShowLocal=0",
                      "write AutoRefresh=1", "Timer1 on", "debug privilege", "Timer1 off", "snapshot",
                      "Timer1 on"}));
   EXPECT_EQ(Column(&TMyRec::LocalPort), (Strings{"2"}));
@@ -348,14 +349,17 @@ INSTANTIATE_TEST_SUITE_P(Boxes, OptionClickTest,
                                            OptionCase{"ShowInfo", "ShowInfo"}),
                          ParamName());
 
-TEST_F(FormTest, SaveSettingWritesOnlyTheKeyOfItsTagAsItsBoxStands) {
+TEST_F(FormTest, SaveSettingWritesOnlyTheKeyOfItsTagAsItsBoxOrItemStands) {
   Fill({});
   form.CBAlwaysTop.SetChecked(false);
   desktop.settings.Values.clear();
   EXPECT_TRUE(form.SaveSetting(3));
   EXPECT_TRUE(form.SaveSetting(0));
-  EXPECT_TRUE(form.SaveSetting(5));
+  EXPECT_TRUE(form.SaveSetting(6));
   EXPECT_EQ(desktop.settings.Values, (std::map<std::string, std::string>{{"Set.AlwaysTop", "0"}}));
+  form.NShowIPv6.SetChecked(false);
+  EXPECT_TRUE(form.SaveSetting(5));
+  EXPECT_EQ(desktop.settings.Values["Set.ShowIPv6"], "0");
 }
 
 // ---- Refresh ---------------------------------------------------------------------

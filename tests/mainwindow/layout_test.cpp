@@ -81,7 +81,8 @@ TEST_F(LayoutTest, TheLeastWidthShowsTheBottomButtonsWhole) {
 }
 
 // Each option: its key's tag on its check box, the box's default, and a
-// check item of the box's caption and tag in the options menu, in order.
+// check item of the box's caption and tag in the options menu, in order;
+// then the option of the menu alone, checked by default.
 TEST_F(LayoutTest, EachOptionHasItsBoxKeyDefaultAndMenuItem) {
   struct Option {
     const ui::TCheckBox* box;
@@ -89,11 +90,18 @@ TEST_F(LayoutTest, EachOptionHasItsBoxKeyDefaultAndMenuItem) {
   };
   const Option options[] = {
       {&form.CBShowLocal, true}, {&form.CBAutoRefresh, false}, {&form.CBAlwaysTop, true}, {&form.CBShowInfo, false}};
-  // The options' items, then a line and the item that starts the program
-  // again as an administrator.
+  // The check boxes' items, the IPv6 option's item (it has no box), then a
+  // line and the item that starts the program again as an administrator.
   const std::vector<ui::TMenuItem*>& items = form.PmOptions.Items();
-  ASSERT_EQ(items.size(), std::size(options) + 2);
-  EXPECT_TRUE(items[std::size(options)]->IsLine());
+  ASSERT_EQ(items.size(), std::size(options) + 3);
+  const ui::TMenuItem& ipv6 = *items[std::size(options)];
+  EXPECT_EQ(&ipv6, &form.NShowIPv6);
+  EXPECT_EQ(ipv6.Caption(), "显示IPv6连接");
+  EXPECT_EQ(ipv6.Tag(), kOptionKeys.back().tag);
+  EXPECT_EQ(kOptionKeys.back().key, "ShowIPv6");
+  EXPECT_TRUE(ipv6.IsCheckItem());
+  EXPECT_TRUE(ipv6.Checked());
+  EXPECT_TRUE(items[std::size(options) + 1]->IsLine());
   EXPECT_EQ(items.back()->Caption(), "以管理员身份重新运行");
   EXPECT_FALSE(items.back()->IsCheckItem());
   for (std::size_t i = 0; i < std::size(options); ++i) {

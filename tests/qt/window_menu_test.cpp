@@ -72,7 +72,8 @@ TEST_F(MenuTest, TheMenuKeyShowsTheFocusedRowsMenuAtItsCell) {
 }
 
 // Alt+O, wherever the focus is, opens the options menu below its button,
-// each option's item checked as its box; an item chosen clicks its box.
+// each option's item checked as its box, the IPv6 option's item (which has
+// no box) as it stands; an item chosen clicks its box.
 TEST_F(MenuTest, AltOOpensTheOptionsMenuBelowItsButton) {
   StartWithTwoRows();
   ClickCell(withPath, kLocalPortSection);
@@ -85,7 +86,8 @@ TEST_F(MenuTest, AltOOpensTheOptionsMenuBelowItsButton) {
   EXPECT_EQ(menus.Shown, (std::vector<ShownMenu>{{{"显示本地连接", true, true},
                                                   {"自动刷新", true, false},
                                                   {"始终保持在其他窗口前端", true, true},
-                                                  {"显示文件详细信息", true, false}}}));
+                                                  {"显示文件详细信息", true, false},
+                                                  {"显示IPv6连接", true, true}}}));
   const QWidget& button = Find("BTNOptions");
   EXPECT_EQ(menus.At[0], button.mapToGlobal(button.rect().bottomLeft() + QPoint(0, 1)));
   EXPECT_TRUE(form.CBShowInfo.Checked());

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "snapshot/sources.h"
 #include "snapshot/table_rows.h"
+#include "snapshot/windows_endpoints.h"
+#include "snapshot/windows_sources.h"
 
 namespace portolan::testing {
 
@@ -79,16 +80,27 @@ class FakeTables final : public EndpointTableSource {
   TcpRowLayout TcpLayout() const override { return layout_; }
   std::unique_ptr<TableBlock> ReadTcpTable() override { return Read("tcp", Tcp, TcpFailures); }
   std::unique_ptr<TableBlock> ReadUdpTable() override { return Read("udp", Udp, UdpFailures); }
+  std::unique_ptr<TableBlock> ReadTcp6Table() override { return Read("tcp6", Tcp6, Tcp6Failures); }
+  std::unique_ptr<TableBlock> ReadUdp6Table() override { return Read("udp6", Udp6, Udp6Failures); }
 
   void SetRows(const std::vector<TcpRow>& tcp, const std::vector<UdpRow>& udp) {
     Tcp = EncodeTcpTable(tcp, layout_);
     Udp = EncodeUdpTable(udp);
   }
 
+  void SetRows6(const std::vector<Tcp6Row>& tcp, const std::vector<Udp6Row>& udp) {
+    Tcp6 = EncodeTcp6Table(tcp);
+    Udp6 = EncodeUdp6Table(udp);
+  }
+
   std::optional<std::vector<std::byte>> Tcp;  // no value: every call fails
   std::optional<std::vector<std::byte>> Udp;
+  std::optional<std::vector<std::byte>> Tcp6 = EncodeTcp6Table({});
+  std::optional<std::vector<std::byte>> Udp6 = EncodeUdp6Table({});
   int TcpFailures = 0;  // calls that fail before the table is given
   int UdpFailures = 0;
+  int Tcp6Failures = 0;
+  int Udp6Failures = 0;
 
  private:
   std::unique_ptr<TableBlock> Read(const std::string& name,
@@ -308,7 +320,7 @@ class FakeToken final : public AccessToken {
   std::uint32_t adjustError_;
 };
 
-class FakePrivileges final : public PrivilegeSource {
+class FakePrivileges final : public TokenSource {
  public:
   explicit FakePrivileges(Ledger& ledger) : ledger_(ledger) {}
 
@@ -327,7 +339,7 @@ class FakePrivileges final : public PrivilegeSource {
   Ledger& ledger_;
 };
 
-// All four fakes over one ledger.
+// All four fakes over one ledger, behind the snapshot's sources.
 struct FakeSystem {
   Ledger Log;
   FakeTables* Tables;
@@ -345,7 +357,8 @@ struct FakeSystem {
     Processes = processes.get();
     Versions = versions.get();
     Privilege = privilege.get();
-    Sources = {std::move(tables), std::move(processes), std::move(versions), std::move(privilege)};
+    Sources = {MakeWindowsEndpoints({std::move(tables), std::move(processes), std::move(versions)}),
+               MakeTokenPrivilege(std::move(privilege))};
   }
 };
 

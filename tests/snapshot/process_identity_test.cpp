@@ -167,7 +167,7 @@ TEST_P(EnableDebugPrivilegeTest, IsTrueOnlyWhenTheAdjustmentLeavesNoError) {
     system.Privilege->Known.clear();
   }
   system.Privilege->AdjustError = GetParam().adjustError;
-  EXPECT_EQ(EnableDebugPrivilege(*system.Privilege), GetParam().enabled);
+  EXPECT_EQ(EnableDebugPrivilege(*system.Sources.Privilege), GetParam().enabled);
   EXPECT_EQ(system.Log.Count("adjust 20 2"), GetParam().adjustments);
   EXPECT_EQ(system.Log.Live, 0);
 }

@@ -191,8 +191,8 @@ TEST_P(SystemSnapshotTest, EachProcessIsLookedUpOnceWithThePerRowResults) {
 
   const auto list = system.Processes->TakeSnapshot();
   const auto expectOwner = [&](const File_Rec& record, std::uint32_t pid) {
-    const std::string path = GetProcessPath(*system.Sources.Processes, pid);
-    const VersionStrings strings = GetFileVersionStrings(*system.Sources.Versions, path);
+    const std::string path = GetProcessPath(*system.Processes, pid);
+    const VersionStrings strings = GetFileVersionStrings(*system.Versions, path);
     EXPECT_EQ(record.PID, std::to_string(pid));
     EXPECT_EQ(record.ProcessName, GetProcessName(list.get(), pid)) << pid;
     EXPECT_EQ(record.FilePath, path) << pid;
@@ -221,6 +221,100 @@ TEST_P(SystemSnapshotTest, EachProcessIsLookedUpOnceWithThePerRowResults) {
 INSTANTIATE_TEST_SUITE_P(Layouts, SystemSnapshotTest,
                          ::testing::Values(TcpRowLayout::OwnerPid, TcpRowLayout::Row2),
                          [](const auto& test) { return test.param == TcpRowLayout::Row2 ? "Row2" : "OwnerPid"; });
+
+}  // namespace
+}  // namespace portolan
+
+namespace portolan {
+namespace {
+
+using testing::FakeSystem;
+
+const Ipv6Address kAny6{};
+const Ipv6Address kLoopback6{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+const Ipv6Address kLinkLocal{0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x22};
+const Ipv6Address kMappedHost{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 10, 0, 0, 2};
+const Ipv6Address kMappedPeer{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 10, 0, 0, 9};
+
+// The IPv6 tables through the Windows shapes: records after the IPv4 ones,
+// with their texts, the mapped endpoints as IPv4 records, and the v6-only
+// mark the list hides by.
+class Ipv6SnapshotTest : public ::testing::Test {
+ protected:
+  Ipv6SnapshotTest() {
+    system.Processes->Entries = {testing::Entry(700, "web.exe")};
+    system.Tables->SetRows({TcpRow{2, {0, 0, 0, 0}, 80, {0, 0, 0, 0}, 0, 700}}, {UdpRow{{0, 0, 0, 0}, 53, 700}});
+    system.Tables->SetRows6({Tcp6Row{kAny6, 0, 80, kAny6, 0, 0, 2, 700},
+                             Tcp6Row{kLoopback6, 0, 8080, kLoopback6, 0, 50000, 5, 700},
+                             Tcp6Row{kLinkLocal, 5, 22, kLinkLocal, 5, 60000, 5, 700},
+                             Tcp6Row{kMappedHost, 0, 80, kMappedPeer, 0, 41000, 5, 700}},
+                            {Udp6Row{kAny6, 0, 5353, 700}, Udp6Row{kMappedHost, 0, 68, 700}});
+  }
+
+  // Each record as "LocalIP LocalPort RemoteIP RemotePort v6|v4 [only]".
+  static std::vector<std::string> Texts(const FileTable& table) {
+    std::vector<std::string> texts;
+    for (const File_Rec& r : table) {
+      texts.push_back(r.LocalIP + " " + r.LocalPort + " " + r.RemoteIP + " " + r.RemotePort +
+                      (r.Ipv6 ? " v6" : " v4") + (r.Ipv6Only ? " only" : ""));
+    }
+    return texts;
+  }
+
+  FakeSystem system;
+  SystemSnapshot snapshot{system.Sources};
+};
+
+TEST_F(Ipv6SnapshotTest, Ipv6RecordsFollowTheIpv4OnesWithTheirTexts) {
+  snapshot.GetTcpUdpTable();
+  EXPECT_EQ(Texts(snapshot.TcpTable),
+            (std::vector<std::string>{"0.0.0.0 80 0.0.0.0 0 v4", ":: 80 :: 0 v6", "::1 8080 ::1 50000 v6 only",
+                                      "fe80::22%5 22 fe80::22%5 60000 v6 only", "10.0.0.2 80 10.0.0.9 41000 v4"}));
+  EXPECT_EQ(Texts(snapshot.UdpTable),
+            (std::vector<std::string>{"0.0.0.0 53   v4", ":: 5353   v6", "10.0.0.2 68   v4"}));
+  for (const FileTable* table : {&snapshot.TcpTable, &snapshot.UdpTable}) {
+    for (const File_Rec& record : *table) {
+      EXPECT_EQ(record.ProcessName, "web.exe");
+    }
+  }
+  EXPECT_EQ(snapshot.TcpTable[1].State, 2);
+  EXPECT_FALSE(snapshot.Tcp6TableFailed);
+  EXPECT_FALSE(snapshot.Udp6TableFailed);
+}
+
+// Each table is read, released and turned into records before the next is
+// asked for; the owner is looked up once for all four.
+TEST_F(Ipv6SnapshotTest, TablesAreReadInTurnAndOwnersOnce) {
+  snapshot.GetTcpUdpTable();
+  const testing::Ledger& log = system.Log;
+  long last = -1;
+  for (const char* table : {"tcp", "tcp6", "udp", "udp6"}) {
+    const long read = log.IndexOf(std::string("read ") + table);
+    EXPECT_GT(read, last) << table;
+    EXPECT_GT(log.IndexOf("~" + std::string(table) + " block"), read) << table;
+    last = log.IndexOf("~" + std::string(table) + " block");
+  }
+  EXPECT_EQ(log.Count("refused 700"), 2) << "both accesses of one lookup";
+  EXPECT_EQ(log.Live, 0);
+}
+
+// An IPv6 table that cannot be read fails on its own; its mapped endpoints
+// are left out where the IPv4 table of the protocol failed, as that table's
+// rows are.
+TEST_F(Ipv6SnapshotTest, FailedTablesFailOnTheirOwn) {
+  system.Tables->Tcp6.reset();
+  snapshot.GetTcpUdpTable();
+  EXPECT_TRUE(snapshot.Tcp6TableFailed);
+  EXPECT_FALSE(snapshot.TcpTableFailed);
+  EXPECT_EQ(Texts(snapshot.TcpTable), (std::vector<std::string>{"0.0.0.0 80 0.0.0.0 0 v4"}));
+  EXPECT_EQ(system.Log.Count("read tcp6"), 3);
+
+  system.Tables->Udp.reset();
+  snapshot.GetTcpUdpTable();
+  EXPECT_TRUE(snapshot.UdpTableFailed);
+  EXPECT_FALSE(snapshot.Udp6TableFailed);
+  EXPECT_EQ(Texts(snapshot.UdpTable), (std::vector<std::string>{":: 5353   v6"}));
+}
 
 }  // namespace
 }  // namespace portolan

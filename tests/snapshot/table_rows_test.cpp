@@ -131,16 +131,33 @@ TEST(PortWordTest, OnlyTheFirstTwoBytesCountInNetworkOrder) {
   }
 }
 
-TEST(Ipv4TextTest, FourNumbersWithoutLeadingZeros) {
-  const std::pair<Ipv4Address, const char*> cases[] = {
-      {{127, 0, 0, 1}, "127.0.0.1"},
-      {{0, 0, 0, 0}, "0.0.0.0"},
-      {{255, 255, 255, 255}, "255.255.255.255"},
-      {{10, 1, 20, 100}, "10.1.20.100"},
-  };
-  for (const auto& [address, text] : cases) {
-    EXPECT_EQ(Ipv4Text(address), text);
+// The IPv6 owner-PID rows: a TCP row of 56 bytes, a UDP row of 28.
+TEST(Ipv6RowsTest, DecodeTheDocumentedLayouts) {
+  const Ipv6Address local{0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  const Ipv6Address remote{0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5};
+  std::vector<std::byte> tcp = Bytes({1, 0, 0, 0});
+  for (const std::uint8_t b : local) {
+    tcp.push_back(std::byte{b});
   }
+  Append(tcp, Bytes({7, 0, 0, 0, 0x01, 0xBB, 0xEE, 0xEE}));  // scope 7, port 443
+  for (const std::uint8_t b : remote) {
+    tcp.push_back(std::byte{b});
+  }
+  Append(tcp, Bytes({0, 0, 0, 0, 0xC0, 0x00, 0, 0, 5, 0, 0, 0, 0x01, 0, 0, 0x80}));  // port 49152, state 5, PID
+  ASSERT_EQ(tcp.size(), 4 + kTcp6RowBytes);
+  const std::vector<Tcp6Row> tcpRows = DecodeTcp6Table(tcp);
+  ASSERT_EQ(tcpRows.size(), 1U);
+  EXPECT_EQ(tcpRows[0], (Tcp6Row{local, 7, 443, remote, 0, 49152, 5, 0x80000001U}));
+  EXPECT_EQ(EncodeTcp6Table(tcpRows).size(), tcp.size());
+  EXPECT_EQ(DecodeTcp6Table(std::span(tcp).first(tcp.size() - 1)).size(), 0U) << "a cut row is left out";
+
+  std::vector<std::byte> udp = Bytes({1, 0, 0, 0});
+  for (const std::uint8_t b : local) {
+    udp.push_back(std::byte{b});
+  }
+  Append(udp, Bytes({2, 0, 0, 0, 0x00, 0x35, 0xAA, 0xAA, 9, 0, 0, 0}));  // scope 2, port 53, PID 9
+  ASSERT_EQ(udp.size(), 4 + kUdp6RowBytes);
+  EXPECT_EQ(DecodeUdp6Table(udp), (std::vector<Udp6Row>{{local, 2, 53, 9}}));
 }
 
 }  // namespace

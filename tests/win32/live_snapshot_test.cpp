@@ -14,6 +14,7 @@
 
 #include "snapshot/process_identity.h"
 #include "snapshot/system_snapshot.h"
+#include "win32/system_sources.h"
 
 namespace portolan {
 namespace {
@@ -157,11 +158,11 @@ TEST(LiveSnapshotTest, FindsItsOwnSocketsWithTheirOwner) {
 }
 
 TEST(LiveSnapshotTest, ReadsItsOwnVersionStrings) {
-  SnapshotSources sources = MakeSystemSources();
-  const VersionStrings strings = GetFileVersionStrings(*sources.Versions, OwnPath());
+  const auto versions = win32::MakeVersionSource();
+  const VersionStrings strings = GetFileVersionStrings(*versions, OwnPath());
   EXPECT_EQ(strings.FileDescription, kDescription);
   EXPECT_EQ(strings.Company, kCompany);
-  EXPECT_EQ(GetProcessPath(*sources.Processes, GetCurrentProcessId()), OwnPath());
+  EXPECT_EQ(GetProcessPath(*win32::MakeProcessSource(), GetCurrentProcessId()), OwnPath());
 }
 
 }  // namespace

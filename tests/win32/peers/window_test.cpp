@@ -601,7 +601,8 @@ TEST_F(WindowTest, EnterOpensTheSelectedRowsDetailsOnly) {
 }
 
 // Alt+O, wherever the focus is, opens the options menu below its button,
-// each option's item checked as its box; the item chosen clicks the box.
+// each option's item checked as its box, the IPv6 option's item (which has
+// no box) as it stands; the item chosen clicks the box.
 TEST_F(WindowTest, AltOOpensTheOptionsMenuBelowItsButton) {
   Start(SomeRows());
   menus.Answer = 4;  // NShowInfo
@@ -611,8 +612,9 @@ TEST_F(WindowTest, AltOOpensTheOptionsMenuBelowItsButton) {
   EXPECT_TRUE(peers->TranslateAltKey(MSG{List(), WM_SYSCHAR, 'o', 0, 0, {}}));
   Pump();
   ASSERT_EQ(menus.Shown.size(), 1U);
-  EXPECT_EQ(menus.Shown[0].Items, (Strings{"显示本地连接", "自动刷新", "始终保持在其他窗口前端", "显示文件详细信息"}));
-  EXPECT_EQ(menus.Shown[0].Checked, (std::vector<bool>{true, false, true, false}));
+  EXPECT_EQ(menus.Shown[0].Items,
+            (Strings{"显示本地连接", "自动刷新", "始终保持在其他窗口前端", "显示文件详细信息", "显示IPv6连接"}));
+  EXPECT_EQ(menus.Shown[0].Checked, (std::vector<bool>{true, false, true, false, true}));
   RECT button{};
   GetWindowRect(Window(form->BTNOptions), &button);
   EXPECT_EQ(menus.Shown[0].At.x, button.left);
