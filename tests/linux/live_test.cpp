@@ -113,7 +113,8 @@ TEST_P(LiveTest, DualStackListenerIsOneIpv6RecordAndItsMappedConnectionsAreIpv4)
 
   const bool netlink = std::string_view(GetParam().Name) == "Netlink";
   const std::string v6OnlyPort = std::to_string(testing::PortOf(v6Only.Get()));
-  for (const auto& [listenPort, ipv6Only] : {std::pair{portText, false}, std::pair{v6OnlyPort, netlink}}) {
+  for (const auto& [listening, ipv6Only] : {std::pair{portText, false}, std::pair{v6OnlyPort, netlink}}) {
+    const std::string& listenPort = listening;  // a binding the lambda below can capture
     std::vector<File_Rec> found;
     std::copy_if(snapshot.TcpTable.begin(), snapshot.TcpTable.end(), std::back_inserter(found),
                  [&](const File_Rec& r) { return r.State == 2 && r.LocalPort == listenPort; });
