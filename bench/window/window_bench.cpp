@@ -136,10 +136,10 @@ void PrintFilterKeys(std::uint32_t count, int runs) {
   const Desktop given = quiet.Get(snapshot);
   const std::unique_ptr<ui::ImageListPeer> imageLists = ui::MakeImageListPeer();
   const std::unique_ptr<SystemIcons> icons = MakeSystemIcons();
-  TFormPortolan form(Desktop{given.snapshot, given.privilege, *imageLists, *icons, given.settings, given.shell,
+  TFormPortolan form(Desktop{given.snapshots, given.privilege, *imageLists, *icons, given.settings, given.shell,
                              given.messages, given.places, given.processes, given.clipboard, given.files,
-                             given.windows});
-  snapshot.Prepare(first);
+                             given.windows, given.windowThread});
+  snapshot.Prepare(first, {});
   form.DoCreate();
   NoErrors errors;
   NoMenus menus;
