@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,37 @@ class NoMenus final : public win32::peers::MenuPresenter {
 };
 
 constexpr std::uint32_t kPrograms = 150;
+
+// The main window over the benchmarks' quiet desktop, made and filled from
+// the snapshots as they are prepared, with its native peers, not yet shown.
+// `thread` stands for the window's thread where the benchmark posts the
+// snapshots' results as the program does; without it they land at once.
+class BenchWindow {
+ public:
+  explicit BenchWindow(SnapshotMaker& snapshots, WindowThread* thread = nullptr)
+      : given_(quiet_.Get(snapshots)),
+        form_(Desktop{given_.snapshots, given_.privilege, *imageLists_, *icons_, given_.settings, given_.shell,
+                      given_.messages, given_.places, given_.processes, given_.clipboard, given_.files,
+                      given_.windows, thread != nullptr ? *thread : given_.windowThread}) {
+    form_.DoCreate();
+    peers_.emplace(form_, context_);
+  }
+
+  TFormPortolan& Form() { return form_; }
+  win32::peers::FormPeers& Peers() { return *peers_; }
+  NoErrors& Errors() { return errors_; }
+
+ private:
+  bench::QuietDesktop quiet_;
+  Desktop given_;
+  std::unique_ptr<ui::ImageListPeer> imageLists_ = ui::MakeImageListPeer();
+  std::unique_ptr<SystemIcons> icons_ = MakeSystemIcons();
+  TFormPortolan form_;
+  NoErrors errors_;
+  NoMenus menus_;
+  win32::peers::PeerContext context_{errors_, menus_, win32::peers::Dpi(96)};
+  std::optional<win32::peers::FormPeers> peers_;  // made once the form is
+};
 
 File_Rec Endpoint(std::uint32_t serial) {
   const std::uint32_t program = serial % kPrograms;
@@ -132,19 +164,10 @@ double TimedKey(HWND box, HWND list, const TFormPortolan& form, WPARAM key) {
 void PrintFilterKeys(std::uint32_t count, int runs) {
   const auto [first, second] = Snapshots(count);
   PreparedSnapshot snapshot;
-  bench::QuietDesktop quiet;
-  const Desktop given = quiet.Get(snapshot);
-  const std::unique_ptr<ui::ImageListPeer> imageLists = ui::MakeImageListPeer();
-  const std::unique_ptr<SystemIcons> icons = MakeSystemIcons();
-  TFormPortolan form(Desktop{given.snapshots, given.privilege, *imageLists, *icons, given.settings, given.shell,
-                             given.messages, given.places, given.processes, given.clipboard, given.files,
-                             given.windows, given.windowThread});
   snapshot.Prepare(first, {});
-  form.DoCreate();
-  NoErrors errors;
-  NoMenus menus;
-  win32::peers::PeerContext context{errors, menus, win32::peers::Dpi(96)};
-  win32::peers::FormPeers peers(form, context);
+  BenchWindow shown(snapshot);
+  TFormPortolan& form = shown.Form();
+  win32::peers::FormPeers& peers = shown.Peers();
   peers.Show(SW_SHOWNOACTIVATE);
   const HWND list = peers.WindowOf(form.VTS);
   const HWND box = peers.WindowOf(form.EFilter);
@@ -167,19 +190,10 @@ void PrintFilterKeys(std::uint32_t count, int runs) {
 Figures Measure(std::uint32_t count, int runs) {
   const auto [first, second] = Snapshots(count);
   PreparedSnapshot snapshot;
-  bench::QuietDesktop quiet;
-  const Desktop given = quiet.Get(snapshot);
-  const std::unique_ptr<ui::ImageListPeer> imageLists = ui::MakeImageListPeer();
-  const std::unique_ptr<SystemIcons> icons = MakeSystemIcons();
-  TFormPortolan form(Desktop{given.snapshots, given.privilege, *imageLists, *icons, given.settings, given.shell,
-                             given.messages, given.places, given.processes, given.clipboard, given.files,
-                             given.windows, given.windowThread});
   snapshot.Prepare(first, {});
-  form.DoCreate();
-  NoErrors errors;
-  NoMenus menus;
-  win32::peers::PeerContext context{errors, menus, win32::peers::Dpi(96)};
-  win32::peers::FormPeers peers(form, context);
+  BenchWindow shown(snapshot);
+  TFormPortolan& form = shown.Form();
+  win32::peers::FormPeers& peers = shown.Peers();
   peers.Show(SW_SHOWNOACTIVATE);
   const HWND list = peers.WindowOf(form.VTS);
   UpdateWindow(list);
@@ -302,20 +316,12 @@ LRESULT CALLBACK NotePaint(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 void MeasureBusy() {
   bench::SlowSnapshot snapshots(std::chrono::milliseconds(2000));
   snapshots.Prepare(Snapshots(1000).first, {});
-  bench::QuietDesktop quiet;
-  const Desktop given = quiet.Get(snapshots);
-  const std::unique_ptr<ui::ImageListPeer> imageLists = ui::MakeImageListPeer();
-  const std::unique_ptr<SystemIcons> icons = MakeSystemIcons();
+  // Outlives the window, whose snapshots post through it.
   win32::peers::PostedCalls windowThread;
-  TFormPortolan form(Desktop{given.snapshots, given.privilege, *imageLists, *icons, given.settings, given.shell,
-                             given.messages, given.places, given.processes, given.clipboard, given.files,
-                             given.windows, windowThread});
-  form.DoCreate();
-  NoErrors errors;
-  NoMenus menus;
-  win32::peers::PeerContext context{errors, menus, win32::peers::Dpi(96)};
-  win32::peers::FormPeers peers(form, context);
-  windowThread.SetWindow(peers.FormWindow(), errors);
+  BenchWindow shown(snapshots, &windowThread);
+  TFormPortolan& form = shown.Form();
+  win32::peers::FormPeers& peers = shown.Peers();
+  windowThread.SetWindow(peers.FormWindow(), shown.Errors());
   double painted = 0;
   SetWindowSubclass(peers.FormWindow(), NotePaint, 1, reinterpret_cast<DWORD_PTR>(&painted));
   peers.Show(SW_SHOWNOACTIVATE);
