@@ -18,6 +18,11 @@
 
 namespace portolan::testing {
 
+// How long a test waits for what another thread must do. Wine can keep a
+// new thread from running for over a minute while other programs keep both
+// cores busy; a wait that ends early costs nothing.
+inline constexpr std::chrono::milliseconds kThreadPatience = std::chrono::minutes(2);
+
 class FakeWindowThread final : public WindowThread {
  public:
   void Post(std::function<void()> call) override {
@@ -38,7 +43,7 @@ class FakeWindowThread final : public WindowThread {
 
   // Waits for the next posted call, at most `patience`, and runs it on the
   // calling thread; false where none came.
-  bool RunNext(std::chrono::milliseconds patience = std::chrono::seconds(10)) {
+  bool RunNext(std::chrono::milliseconds patience = kThreadPatience) {
     {
       std::unique_lock lock(mutex_);
       if (!arrived_.wait_for(lock, patience, [this] { return !posted_.empty(); })) {

@@ -18,6 +18,7 @@
 
 #include "desktop/seams.h"
 #include "snapshot/endpoint_snapshot.h"
+#include "tests/desktop/fake_window_thread.h"
 
 namespace portolan::testing {
 
@@ -58,12 +59,12 @@ class FakeSnapshot final : public SnapshotMaker {
     changed_.notify_all();
   }
   // Waits, at most `patience`, until a snapshot waits to be let go.
-  bool WaitUntilHeld(std::chrono::milliseconds patience = std::chrono::seconds(10)) {
+  bool WaitUntilHeld(std::chrono::milliseconds patience = kThreadPatience) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, patience, [this] { return waiting_ > 0; });
   }
   // Waits, at most `patience`, until every snapshot made has been freed.
-  bool WaitUntilAllFreed(std::chrono::milliseconds patience = std::chrono::seconds(10)) {
+  bool WaitUntilAllFreed(std::chrono::milliseconds patience = kThreadPatience) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, patience, [this] { return alive_ == 0; });
   }
