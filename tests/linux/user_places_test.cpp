@@ -198,17 +198,17 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     CaseName());
 
-using State = InstanceLock::State;
+using LockState = InstanceLock::State;
 
 TEST(InstanceLockTest, TheFirstHoldsItUntilItGoes) {
   FixtureTree tree;
   const std::string path = tree.Path("portolan.lock");
   {
     const InstanceLock first(path);
-    EXPECT_EQ(first.Current(), State::Held);
-    EXPECT_EQ(InstanceLock(path).Current(), State::HeldElsewhere);
+    EXPECT_EQ(first.Current(), LockState::Held);
+    EXPECT_EQ(InstanceLock(path).Current(), LockState::HeldElsewhere);
   }
-  EXPECT_EQ(InstanceLock(path).Current(), State::Held);
+  EXPECT_EQ(InstanceLock(path).Current(), LockState::Held);
 }
 
 TEST(InstanceLockTest, AnotherProcessHoldsItUntilItEnds) {
@@ -222,7 +222,7 @@ TEST(InstanceLockTest, AnotherProcessHoldsItUntilItEnds) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     const InstanceLock held(path);
-    const char state = held.Current() == State::Held ? 'h' : 'x';
+    const char state = held.Current() == LockState::Held ? 'h' : 'x';
     char go = 0;
     const bool told = ::write(fromChild[1], &state, 1) == 1 && ::read(toChild[0], &go, 1) == 1;
     ::_exit(told ? 0 : 1);
@@ -230,12 +230,12 @@ TEST(InstanceLockTest, AnotherProcessHoldsItUntilItEnds) {
   char state = 0;
   ASSERT_EQ(::read(fromChild[0], &state, 1), 1);
   EXPECT_EQ(state, 'h');
-  EXPECT_EQ(InstanceLock(path).Current(), State::HeldElsewhere);
+  EXPECT_EQ(InstanceLock(path).Current(), LockState::HeldElsewhere);
   // The kernel lets the lock go with the process, however it ends.
   ASSERT_EQ(::kill(child, SIGKILL), 0);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_EQ(InstanceLock(path).Current(), State::Held);
+  EXPECT_EQ(InstanceLock(path).Current(), LockState::Held);
   for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) {
     ::close(fd);
   }
@@ -245,15 +245,15 @@ TEST(InstanceLockTest, ALockFileThatIsNotTheUsersOwnGuardsNothing) {
   FixtureTree tree;
   tree.Write("real.lock", "");
   tree.Link("linked.lock", tree.Path("real.lock"));
-  EXPECT_EQ(InstanceLock(tree.Path("linked.lock")).Current(), State::Unavailable);
-  EXPECT_EQ(InstanceLock(tree.Path("missing/portolan.lock")).Current(), State::Unavailable);
+  EXPECT_EQ(InstanceLock(tree.Path("linked.lock")).Current(), LockState::Unavailable);
+  EXPECT_EQ(InstanceLock(tree.Path("missing/portolan.lock")).Current(), LockState::Unavailable);
   std::filesystem::create_directories(tree.Path("dir.lock"));
-  EXPECT_EQ(InstanceLock(tree.Path("dir.lock")).Current(), State::Unavailable);
+  EXPECT_EQ(InstanceLock(tree.Path("dir.lock")).Current(), LockState::Unavailable);
   if (::geteuid() == 0) {
     // Made by someone else in a shared directory.
     tree.Write("foreign.lock", "");
     ASSERT_EQ(::chown(tree.Path("foreign.lock").c_str(), 65534, 65534), 0);
-    EXPECT_EQ(InstanceLock(tree.Path("foreign.lock")).Current(), State::Unavailable);
+    EXPECT_EQ(InstanceLock(tree.Path("foreign.lock")).Current(), LockState::Unavailable);
   }
 }
 

@@ -74,7 +74,7 @@ std::vector<TMyRec> SomeRecords() {
   };
 }
 
-struct FilterCase {
+struct FilterTextCase {
   std::string name;
   std::string text;
   std::set<std::string> shown;  // the process names of the rows it matches
@@ -82,7 +82,7 @@ struct FilterCase {
 
 const std::set<std::string> kAll = {"chrome.exe", "postgres.exe", "svchost.exe", "System"};
 
-const FilterCase kFilterCases[] = {
+const FilterTextCase kFilterCases[] = {
     {"Empty", "", kAll},
     {"OnlySpaces", "  \t ", kAll},
     {"ProcessName", "chrome", {"chrome.exe"}},
@@ -110,10 +110,10 @@ const FilterCase kFilterCases[] = {
     {"RegularExpressionIsPlainText", "chrom.*", {}},
 };
 
-class RowFilterTest : public ::testing::TestWithParam<FilterCase> {};
+class RowFilterTest : public ::testing::TestWithParam<FilterTextCase> {};
 
 TEST_P(RowFilterTest, ShowsTheRowsHoldingEveryWord) {
-  const FilterCase& c = GetParam();
+  const FilterTextCase& c = GetParam();
   const RowFilter filter(c.text);
   std::set<std::string> shown;
   for (const TMyRec& row : SomeRecords()) {

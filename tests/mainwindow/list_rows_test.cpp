@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The loopback filter ---------------------------------------------------
 
-struct FilterCase {
+struct LoopbackCase {
   const char* name;
   bool udp;
   std::string localIP;
@@ -116,7 +116,7 @@ struct FilterCase {
   bool shown;
 };
 
-class LoopbackFilterTest : public ListTest, public ::testing::WithParamInterface<FilterCase> {
+class LoopbackFilterTest : public ListTest, public ::testing::WithParamInterface<LoopbackCase> {
  protected:
   void Check() const {
     const bool shown = GetParam().shown;
@@ -151,13 +151,13 @@ TEST_P(LoopbackFilterTest, EveryRefresh) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endpoints, LoopbackFilterTest,
-    ::testing::Values(FilterCase{"BothSidesLoopback", false, "127.0.0.1", "127.0.0.1", false, false},
-                      FilterCase{"BothSidesLoopbackShown", false, "127.0.0.1", "127.0.0.1", true, true},
-                      FilterCase{"LocalSideOnly", false, "127.0.0.1", "10.0.0.9", false, true},
-                      FilterCase{"RemoteSideOnly", false, "10.0.0.2", "127.0.0.1", false, true},
-                      FilterCase{"ListenerOnLoopback", false, "127.0.0.1", "0.0.0.0", false, true},
-                      FilterCase{"OtherLoopbackAddress", false, "127.0.0.2", "127.0.0.2", false, true},
-                      FilterCase{"UdpOnLoopback", true, "127.0.0.1", "127.0.0.1", false, true}),
+    ::testing::Values(LoopbackCase{"BothSidesLoopback", false, "127.0.0.1", "127.0.0.1", false, false},
+                      LoopbackCase{"BothSidesLoopbackShown", false, "127.0.0.1", "127.0.0.1", true, true},
+                      LoopbackCase{"LocalSideOnly", false, "127.0.0.1", "10.0.0.9", false, true},
+                      LoopbackCase{"RemoteSideOnly", false, "10.0.0.2", "127.0.0.1", false, true},
+                      LoopbackCase{"ListenerOnLoopback", false, "127.0.0.1", "0.0.0.0", false, true},
+                      LoopbackCase{"OtherLoopbackAddress", false, "127.0.0.2", "127.0.0.2", false, true},
+                      LoopbackCase{"UdpOnLoopback", true, "127.0.0.1", "127.0.0.1", false, true}),
     portolan::testing::ParamName());
 
 // ---- The program count -----------------------------------------------------

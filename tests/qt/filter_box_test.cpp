@@ -13,7 +13,6 @@
 namespace portolan::testing {
 namespace {
 
-constexpr int kProcessSection = 0;  // the first shown column
 
 class FilterBoxTest : public WindowTest {
  protected:

@@ -9,9 +9,6 @@
 namespace portolan::testing {
 namespace {
 
-constexpr int kProcessSection = 0;
-constexpr int kLocalPortSection = 3;
-constexpr int kRemoteIPSection = 4;
 
 struct LiveSnapshotMember {
   SystemSnapshots snapshot;

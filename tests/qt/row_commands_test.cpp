@@ -33,8 +33,6 @@ namespace {
 
 using linux::testing::ChildProcess;
 
-constexpr int kProcessSection = 0;
-constexpr int kLocalPortSection = 3;
 
 // The Qt windows of dialogs; the form behind the dialog now shown is noted,
 // for a test to look at while the dialog shows.

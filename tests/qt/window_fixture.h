@@ -39,6 +39,14 @@
 
 namespace portolan::testing {
 
+// The list's sections as the window starts: the model's columns of the
+// shown columns, in their order.
+constexpr int kProcessSection = 0;
+constexpr int kProtocolSection = 1;
+constexpr int kLocalPortSection = 3;
+constexpr int kRemoteIPSection = 4;
+constexpr int kManageSection = 7;
+
 class RecordingErrors final : public qt::ErrorReporter {
  public:
   void Report(const std::string& text) override { Texts.push_back(text); }

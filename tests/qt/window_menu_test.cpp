@@ -11,9 +11,6 @@
 namespace portolan::testing {
 namespace {
 
-constexpr int kProcessSection = 0;
-constexpr int kLocalPortSection = 3;
-constexpr int kManageSection = 7;
 
 ShownMenu RowMenu(bool hasPath) {
   return {{"进程信息", hasPath},  {"-", true},           {"结束进程(&E)", hasPath}, {"-", true},

@@ -21,10 +21,6 @@ namespace {
 
 const QStringList kStartHeaders = {"进程",   "协议",     "本地IP", "本地端口",
                                    "目标IP", "目标端口", "状态",   "管理"};
-constexpr int kProcessSection = 0;
-constexpr int kProtocolSection = 1;
-constexpr int kLocalPortSection = 3;
-constexpr int kManageSection = 7;
 
 // The colour most of a rectangle's pixels have.
 QColor MostOf(const QImage& image, const QRect& area) {

@@ -14,7 +14,7 @@ namespace {
 using testing::Entry;
 using testing::FakeSystem;
 
-const std::vector<std::byte> kUsEntry{std::byte{0x09}, std::byte{0x04}, std::byte{0xE4}, std::byte{0x04}};
+const std::vector<std::byte> kUsTranslation{std::byte{0x09}, std::byte{0x04}, std::byte{0xE4}, std::byte{0x04}};
 
 class SystemSnapshotTest : public ::testing::TestWithParam<TcpRowLayout> {
  protected:
@@ -23,7 +23,7 @@ class SystemSnapshotTest : public ::testing::TestWithParam<TcpRowLayout> {
                                  Entry(0x80000001U, "high.exe")};
     system.Processes->Processes[700] = {true, true, "C:\\web\\web.exe", true, {}};
     system.Versions->Files["C:\\web\\web.exe"] = {
-        kUsEntry,
+        kUsTranslation,
         {{"\\StringFileInfo\\040904E4\\FileDescription", "Web server"},
          {"\\StringFileInfo\\040904E4\\CompanyName", "Web Co"}}};
     system.Tables->SetRows({TcpRow{2, {0, 0, 0, 0}, 80, {0, 0, 0, 0}, 0, 700},
@@ -174,7 +174,7 @@ TEST_P(SystemSnapshotTest, EachProcessIsLookedUpOnceWithThePerRowResults) {
   system.Processes->Entries.push_back(Entry(700, "second entry of 700.exe"));
   system.Processes->Processes[900] = {false, true, {}, true, "C:\\late\\late.exe"};  // not in the list
   system.Processes->Processes[4] = {true, false, {}, false, {}};
-  system.Versions->Files["C:\\late\\late.exe"] = {kUsEntry,
+  system.Versions->Files["C:\\late\\late.exe"] = {kUsTranslation,
                                                   {{"\\StringFileInfo\\040904E4\\CompanyName", "Late"}}};
   const Ipv4Address any{0, 0, 0, 0};
   const Ipv4Address host{10, 0, 0, 2};
