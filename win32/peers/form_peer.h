@@ -5,9 +5,10 @@
 // where the form has one, else it is centred on the desktop, or over the
 // window that owns it where the form asks; a dialog form has a fixed frame.
 // A form that is maximised is shown so; the user's moves, resizes and
-// maximising of a shown window go back to the form as its placement. A close request (the close button, the system menu, Alt+F4, the
-// end of the session, Escape in a modal form) is the form's Close; a form
-// that closed is taken off the screen. Its timers tick through it.
+// maximising of a shown window go back to the form as its placement. A
+// close request (the close button, the system menu, Alt+F4, the end of the
+// session, Escape in a modal form) is the form's Close; a form that closed
+// is taken off the screen. Its timers tick through it.
 //
 // A modal form runs its own message loop until it closes, with its owner
 // disabled meanwhile; messages of the other windows of the thread, such as
