@@ -97,9 +97,10 @@ constexpr const ColumnInfo* FindColumn(int column) {
 }
 
 // The options every column has besides being shown: its header can be
-// clicked, its divider dragged. The file detail columns are those the
+// clicked, its divider dragged, the header itself dragged to another place.
+// The file detail columns are those the
 // show-info option shows and hides.
-inline constexpr ui::TColumnOptions kColumnOptions = ui::coAllowClick | ui::coResizable;
+inline constexpr ui::TColumnOptions kColumnOptions = ui::coAllowClick | ui::coResizable | ui::coDraggable;
 inline constexpr std::array kFileColumns = {Col::FilePath, Col::FileDescription, Col::Company};
 
 // The header's columns as the window starts.

@@ -86,6 +86,11 @@ constexpr NamedHandler kHandlers[] = {
     {"NPropertyClick", &TFormPortolan::NPropertyClick},
 };
 
+bool Sortable(int column) {
+  const ColumnInfo* info = FindColumn(column);
+  return info != nullptr && info->compare != nullptr;
+}
+
 template <typename Event>
 constexpr bool HasHandler(std::string_view name) {
   return ui::HasHandler<TFormPortolan, Event>(kHandlers, name);
@@ -221,6 +226,7 @@ void TFormPortolan::FormCreate(ui::TComponent&) {
     FSysDirsUpper.push_back(UpperAscii(std::move(directory)));
   }
   LoadSettings();
+  LoadLayout();
   VTS.Clear();
   FIconList = &Create<TImageListEx>(desktop_.imageLists, desktop_.systemIcons);
   VTS.SetStateImages(FIconList);
@@ -256,7 +262,45 @@ void TFormPortolan::FormCloseQuery(ui::TComponent&, bool& canClose) {
   canClose = FRestarting || desktop_.messages.Ask(FMsgConfirmExit, true);
 }
 
-void TFormPortolan::FormClose(ui::TComponent&, ui::TCloseAction& action) { action = ui::TCloseAction::Free; }
+void TFormPortolan::FormClose(ui::TComponent&, ui::TCloseAction& action) {
+  SaveLayout();
+  action = ui::TCloseAction::Free;
+}
+
+WindowLayout TFormPortolan::Layout() const {
+  WindowLayout layout{.place = NormalPlace(),
+                      .state = WindowState(),
+                      .widths = {},
+                      .order = VTS.Header().ColumnOrder(),
+                      .sortColumn = VTS.Header().SortColumn(),
+                      .sortDirection = VTS.Header().SortDirection()};
+  for (const ui::TColumn& column : VTS.Header().Columns()) {
+    layout.widths.push_back(column.Width);
+  }
+  return layout;
+}
+
+// The least client size is that of the whole window: the window is never
+// smaller than it may be made.
+void TFormPortolan::LoadLayout() {
+  const std::vector<ui::TBounds> screens = desktop_.windows.Screens();
+  const LayoutLimits limits{.minClientWidth = std::max(MinWidth(), MinClientWidth()),
+                            .minClientHeight = MinHeight(),
+                            .columns = VTS.Header().Columns(),
+                            .screens = screens,
+                            .sortable = Sortable};
+  const WindowLayout layout = ReadWindowLayout(desktop_.settings, Layout(), limits);
+  SetPlacement(layout.place, layout.state);
+  ui::TTreeHeader& header = VTS.Header();
+  for (std::size_t column = 0; column < layout.widths.size(); ++column) {
+    header.SetColumnWidth(static_cast<int>(column), layout.widths[column]);
+  }
+  header.SetColumnOrder(layout.order);
+  header.SetSortColumn(layout.sortColumn);
+  header.SetSortDirection(layout.sortDirection);
+}
+
+void TFormPortolan::SaveLayout() { WriteWindowLayout(desktop_.settings, Layout()); }
 
 // Every option is read before the first handler runs; only what differs
 // from the form runs a handler. An option of the menu alone is only set:

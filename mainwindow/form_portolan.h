@@ -34,6 +34,7 @@
 #include "mainwindow/program_set.h"
 #include "mainwindow/row_filter.h"
 #include "mainwindow/snapshot_run.h"
+#include "mainwindow/window_layout.h"
 #include "ui/check_box.h"
 #include "ui/edit.h"
 #include "ui/form.h"
@@ -72,6 +73,15 @@ class TFormPortolan final : public ui::TForm {
   // form's defaults, which runs their handlers. Each option's one state is
   // its check box.
   void LoadSettings();
+  // The window's layout as it stands: its normal place, whether it is
+  // maximised, its columns' widths and order, its sort.
+  WindowLayout Layout() const;
+  // Takes on the layout the window was left in (section "Window"), each
+  // entry checked against the window's limits and the screens there are now.
+  void LoadLayout();
+  // Writes the layout; a file that cannot be written is passed over in
+  // silence and loses nothing.
+  void SaveLayout();
   // Writes the option of a check box's tag as its check box stands; false
   // where the file could not be written. Any other tag writes nothing.
   bool SaveSetting(std::int32_t tag);

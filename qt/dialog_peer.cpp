@@ -1,6 +1,8 @@
 #include "qt/dialog_peer.h"
 
+#include <QGuiApplication>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QShowEvent>
 
 #include "qt/look.h"
@@ -91,6 +93,15 @@ std::unique_ptr<ui::FormWindow> QtFormWindows::MakeWindow(ui::TForm& form) {
     return nullptr;
   }
   return std::make_unique<DialogWindow>(std::make_unique<DialogPeer>(form, owner_.data(), *context_));
+}
+
+std::vector<ui::TBounds> QtFormWindows::Screens() {
+  std::vector<ui::TBounds> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->availableGeometry();
+    screens.push_back(ui::TBounds{area.x(), area.y(), area.width(), area.height()});
+  }
+  return screens;
 }
 
 }  // namespace portolan::qt

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <memory>
+#include <vector>
 
 #include "qt/form_peers.h"
 #include "qt/peer_context.h"
@@ -54,6 +55,8 @@ class QtFormWindows final : public ui::FormWindows {
   }
 
   std::unique_ptr<ui::FormWindow> MakeWindow(ui::TForm& form) override;
+  // Each screen's available geometry.
+  std::vector<ui::TBounds> Screens() override;
 
  private:
   QPointer<QWidget> owner_;

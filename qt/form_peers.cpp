@@ -125,7 +125,7 @@ FormPeer::FormPeer(ui::TForm& form, PeerContext& context)
   ShowStayOnTop();
   MakeControlPeers(form, this, context);
   ShowTabOrder(form, *this);
-  PlaceOnDesktop(*this, form_, parentWidget());
+  ShowPlacement();
   form_.SetPeer(this);
 }
 
@@ -152,6 +152,9 @@ void FormPeer::Changed(ui::TChange what) {
       break;
     case ui::TChange::StayOnTop:
       ShowStayOnTop();
+      break;
+    case ui::TChange::Placement:
+      ShowPlacement();
       break;
     case ui::TChange::Visible:
       setVisible(form_.Visible());
@@ -189,11 +192,13 @@ void FormPeer::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   Guard(context_.errors, [this] { form_.SetClientSize(width(), height()); });
   ShowMinimumSize();
+  ReportPlacement();
 }
 
 void FormPeer::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   ShowMinimumSize();
+  ReportPlacement();
 }
 
 void FormPeer::showEvent(QShowEvent* event) {
@@ -201,8 +206,51 @@ void FormPeer::showEvent(QShowEvent* event) {
   ShowMinimumSize();
   if (!placed_) {
     placed_ = true;
-    PlaceOnDesktop(*this, form_, parentWidget());
+    // A maximised window is where the desktop puts it.
+    if (!isMaximized()) {
+      PlaceOnDesktop(*this, form_, parentWidget());
+    }
   }
+  ReportPlacement();
+}
+
+void FormPeer::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) {
+    ReportPlacement();
+  }
+}
+
+void FormPeer::ShowPlacement() {
+  const ui::TNormalPlace& place = form_.NormalPlace();
+  const bool maximized = form_.WindowState() == ui::TWindowState::Maximized;
+  if (isMaximized() && !maximized) {
+    showNormal();
+  }
+  if (!isMaximized()) {
+    if (place.Corner) {
+      placed_ = true;
+      move(place.Corner->X, place.Corner->Y);
+    }
+    resize(place.ClientWidth, place.ClientHeight);
+  }
+  // A window not yet shown takes the state as it is shown.
+  setWindowState(maximized ? (windowState() | Qt::WindowMaximized) : (windowState() & ~Qt::WindowMaximized));
+}
+
+// Before the window is placed on the desktop, where it stands is not yet its
+// place.
+void FormPeer::ReportPlacement() {
+  if (!placed_ || form_.BorderStyle() != ui::TBorderStyle::Sizeable) {
+    return;
+  }
+  const Qt::WindowStates state = windowState();
+  const bool maximized = (state & Qt::WindowMaximized) != 0;
+  ui::TNormalPlace place = form_.NormalPlace();
+  if ((state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) == 0) {
+    place = ui::TNormalPlace{ui::TPoint{x(), y()}, width(), height()};
+  }
+  form_.PlacementShown(place, maximized ? ui::TWindowState::Maximized : ui::TWindowState::Normal);
 }
 
 void FormPeer::ShowStayOnTop() {

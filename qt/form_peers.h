@@ -4,9 +4,12 @@
 // and popup menu of the form its peer. The window shows the form's caption,
 // client size (the user's resizing goes back to the form), minimum size
 // (frame included), colour, font, place on the desktop and stay-on-top
-// state. A close request (the close button, the window manager, the end of
-// the session) asks the form, which may refuse it; once the form has
-// closed, the window goes and `OnClosed` runs.
+// state. A form with a place of its own stands there, at its normal size,
+// maximised where the form says so, and the user's moves, resizes and
+// maximising go back to the form as its placement. A close request (the
+// close button, the window manager, the end of the session) asks the form,
+// which may refuse it; once the form has closed, the window goes and
+// `OnClosed` runs.
 //
 // The window must go before the form: it is made after the form's create
 // handler has run and reads the whole state as it attaches.
@@ -65,10 +68,17 @@ class FormPeer final : public QWidget, private ui::TPeer {
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void Changed(ui::TChange what) override;
   void ShowStayOnTop();
+  // The form's normal place and state; a form without a place of its own is
+  // placed on the desktop as it is shown.
+  void ShowPlacement();
+  // Tells the form where the window stands: its normal place only while it
+  // is neither maximised nor minimised.
+  void ReportPlacement();
   // The form's minimum holds for the whole window: the frame, once the
   // window manager has put one round the window, comes off it.
   void ShowMinimumSize();

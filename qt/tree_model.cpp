@@ -113,15 +113,6 @@ QModelIndex TreeModel::IndexOf(const ui::TTreeListNode* node, int section) const
   return row < static_cast<std::size_t>(rows_) ? index(static_cast<int>(row), shown) : QModelIndex();
 }
 
-std::vector<int> TreeModel::ShownColumns() const {
-  std::vector<int> shown;
-  const std::vector<ui::TColumn>& columns = tree_.Header().Columns();
-  for (std::size_t column = 0; column < columns.size(); ++column) {
-    if (columns[column].Visible()) {
-      shown.push_back(static_cast<int>(column));
-    }
-  }
-  return shown;
-}
+std::vector<int> TreeModel::ShownColumns() const { return tree_.Header().ShownColumns(); }
 
 }  // namespace portolan::qt

@@ -185,7 +185,9 @@ void TreeListPeer::SetUpLook() {
 
   QHeaderView* header = horizontalHeader();
   header->setSectionsClickable(true);
-  header->setSectionsMovable(false);
+  // A header dragged to another place goes to the list, whose order the
+  // model's columns follow: the header's own sections never move.
+  header->setSectionsMovable(true);
   header->setSortIndicatorShown(true);
   header->setHighlightSections(false);
   header->setStretchLastSection(false);
@@ -216,6 +218,8 @@ void TreeListPeer::Connect() {
       ShowColumnWidths();
     }
   });
+  connect(header, &QHeaderView::sectionMoved, this,
+          [this](int section, int from, int to) { TakeColumnMove(section, from, to); });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { TakeSelection(); });
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { TakeFocus(current); });
@@ -224,6 +228,18 @@ void TreeListPeer::Connect() {
   });
   connect(this, &QAbstractItemView::doubleClicked, this,
           [this] { Guard(Errors(), [this] { tree_.DblClick(); }); });
+}
+
+void TreeListPeer::TakeColumnMove(int section, int from, int to) {
+  if (showing_) {
+    return;
+  }
+  const int column = model_->ColumnOf(section);
+  {
+    const ui::ScopedFlag showing(showing_);
+    horizontalHeader()->moveSection(to, from);
+  }
+  Guard(Errors(), [&] { tree_.Header().MoveColumn(column, to); });
 }
 
 void TreeListPeer::ShowOwnState() { Reload(); }

@@ -4,7 +4,8 @@
 // list's, never one of the view's own), grid lines and the selection in the
 // list's colours, the state image of each cell, and whatever the list's
 // after-paint handler draws into a cell. It hands the user's input to the
-// list: header clicks, column widths, selection and focus, a left click on a
+// list: header clicks, column widths, a header dragged to another place,
+// selection and focus, a left click on a
 // cell, a right click (or the menu key), a double click (or Enter), and typed
 // characters, gathered into one search while they follow each other within
 // the list's incremental search timeout.
@@ -53,6 +54,9 @@ class TreeListPeer final : public ControlPeer<QTableView> {
   // The list's selection and focused row, keeping the scroll position.
   void ShowSelection();
   void TakeSelection();
+  // The user dragged a header from one place to another: the header goes
+  // back, and the list moves the column, which the model then follows.
+  void TakeColumnMove(int section, int from, int to);
   void TakeFocus(const QModelIndex& current);
 
   ui::TTreeListBase& tree_;

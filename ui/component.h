@@ -35,6 +35,7 @@ enum class TChange {
   Invalidate,  // a request to repaint
   InputFocus,  // a control asks for the keyboard focus
   StayOnTop,   // a form's place in the topmost band
+  Placement,   // a form's place on the desktop, normal size or window state
   Closed,      // a form was closed
   ShowModal,   // a form asks to be shown as a modal window until it closes
   ViewWanted,  // a tree list begins an update: the peer tells it what it shows

@@ -6,6 +6,7 @@
 // its peer, which takes the window away.
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "ui/control.h"
@@ -15,6 +16,17 @@ namespace portolan::ui {
 enum class TBorderStyle { Sizeable, Dialog };
 enum class TFormPosition { DesktopCenter, OwnerFormCenter };
 enum class TCloseAction { None, Hide, Free };
+enum class TWindowState { Normal, Maximized };
+
+// Where a form's window stands while it is neither maximised nor minimised:
+// the top-left corner of its frame on the desktop, and its client size.
+// Without a corner the window is placed as the form's position says.
+struct TNormalPlace {
+  std::optional<TPoint> Corner;
+  int ClientWidth = 0;
+  int ClientHeight = 0;
+  bool operator==(const TNormalPlace&) const = default;
+};
 
 struct TFormDesc {
   std::string_view name{};
@@ -64,6 +76,25 @@ class TForm : public TControl {
     }
   }
 
+  // The window's normal place and whether it is maximised. The program sets
+  // them before the window is first shown (SetPlacement); the peer reports
+  // the user's moves, resizes and maximising (PlacementShown), which tells
+  // the peer nothing back.
+  const TNormalPlace& NormalPlace() const { return normalPlace_; }
+  TWindowState WindowState() const { return windowState_; }
+  // A maximised form keeps its client size until its peer reports the
+  // maximised one.
+  void SetPlacement(const TNormalPlace& place, TWindowState state) {
+    normalPlace_ = place;
+    windowState_ = state;
+    SetClientSize(place.ClientWidth, place.ClientHeight);
+    Changed(TChange::Placement);
+  }
+  void PlacementShown(const TNormalPlace& place, TWindowState state) {
+    normalPlace_ = place;
+    windowState_ = state;
+  }
+
   // A request to close: the close button, the system menu, Alt+F4, the end
   // of the session, or code. Answers whether the form closed.
   bool Close() {
@@ -106,6 +137,7 @@ class TForm : public TControl {
                                 .caption = desc.caption,
                                 .color = desc.color,
                                 .font = desc.font});
+    normalPlace_ = TNormalPlace{std::nullopt, desc.clientWidth, desc.clientHeight};
     minWidth_ = desc.minWidth;
     minHeight_ = desc.minHeight;
     minClientWidth_ = desc.minClientWidth;
@@ -122,6 +154,8 @@ class TForm : public TControl {
   TBorderStyle borderStyle_ = TBorderStyle::Sizeable;
   TFormPosition position_ = TFormPosition::DesktopCenter;
   TCloseAction closeAction_ = TCloseAction::None;
+  TNormalPlace normalPlace_;
+  TWindowState windowState_ = TWindowState::Normal;
 };
 
 }  // namespace portolan::ui

@@ -5,6 +5,7 @@
 // itself (ShowModal), and the peers mirror it as for any form.
 
 #include <memory>
+#include <vector>
 
 #include "ui/form.h"
 
@@ -29,6 +30,9 @@ class FormWindows {
   // A native window for the form and its controls, all of which outlive the
   // window; null where none can be made, and the form is then shown nowhere.
   virtual std::unique_ptr<FormWindow> MakeWindow(TForm& form) = 0;
+  // The work area of each screen of the desktop as it is now, in the
+  // forms' units; none where the toolkit cannot tell.
+  virtual std::vector<TBounds> Screens() { return {}; }
 
  protected:
   ~FormWindows() = default;

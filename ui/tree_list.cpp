@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <utility>
 
 #include "text/ascii_case.h"
@@ -24,7 +25,58 @@ void TTreeHeader::SetSortDirection(TSortDirection direction) {
 
 void TTreeHeader::SetColumns(std::vector<TColumn> columns) {
   columns_ = std::move(columns);
+  order_.resize(columns_.size());
+  std::iota(order_.begin(), order_.end(), 0);
   tree_.Notify(TChange::Columns);
+}
+
+bool TTreeHeader::SetColumnOrder(std::vector<int> order) {
+  std::vector<int> sorted = order;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<int> every(columns_.size());
+  std::iota(every.begin(), every.end(), 0);
+  if (sorted != every) {
+    return false;
+  }
+  if (order != order_) {
+    order_ = std::move(order);
+    tree_.Notify(TChange::Columns);
+  }
+  return true;
+}
+
+std::vector<int> TTreeHeader::ShownColumns() const {
+  std::vector<int> shown;
+  for (const int column : order_) {
+    if (columns_[static_cast<std::size_t>(column)].Visible()) {
+      shown.push_back(column);
+    }
+  }
+  return shown;
+}
+
+void TTreeHeader::MoveColumn(int column, int shownPlace) {
+  if (!ValidColumn(column)) {
+    return;
+  }
+  const TColumnOptions options = columns_[static_cast<std::size_t>(column)].Options;
+  std::vector<int> shown = ShownColumns();
+  const auto from = std::find(shown.begin(), shown.end(), column);
+  if ((options & coDraggable) == 0 || from == shown.end()) {
+    return;
+  }
+  shown.erase(from);
+  const auto place = static_cast<std::size_t>(std::clamp(shownPlace, 0, static_cast<int>(shown.size())));
+  shown.insert(shown.begin() + static_cast<std::ptrdiff_t>(place), column);
+  // The shown columns take the places shown columns had, in their new order.
+  std::vector<int> order = order_;
+  auto next = shown.begin();
+  for (int& slot : order) {
+    if (columns_[static_cast<std::size_t>(slot)].Visible()) {
+      slot = *next++;
+    }
+  }
+  SetColumnOrder(std::move(order));
 }
 
 void TTreeHeader::SetColumnOptions(int column, TColumnOptions options) {

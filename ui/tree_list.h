@@ -55,11 +55,13 @@ namespace portolan::ui {
 enum class TSortDirection { Ascending, Descending };
 
 // A column's options, a set of these bits: a click on its header reaches
-// the header click handler, the user may drag its divider, it is shown.
+// the header click handler, the user may drag its divider, it is shown, the
+// user may drag its header to another place.
 enum TColumnOption : std::uint32_t {
   coAllowClick = 1U << 0,
   coResizable = 1U << 1,
   coVisible = 1U << 2,
+  coDraggable = 1U << 3,
 };
 using TColumnOptions = std::uint32_t;
 
@@ -107,7 +109,19 @@ class TTreeHeader {
   void SetSortDirection(TSortDirection direction);
 
   const std::vector<TColumn>& Columns() const { return columns_; }
+  // Sets the columns, in their own order.
   void SetColumns(std::vector<TColumn> columns);
+  // The order the columns stand in on screen, hidden ones included: each
+  // column's index once.
+  const std::vector<int>& ColumnOrder() const { return order_; }
+  // False, changing nothing, where `order` does not name each column once.
+  bool SetColumnOrder(std::vector<int> order);
+  // The shown columns, in their order on screen.
+  std::vector<int> ShownColumns() const;
+  // The user dragged a shown, draggable column's header to another place
+  // among the shown columns (counted from 0; past the last: last). The
+  // hidden columns keep their places in the order.
+  void MoveColumn(int column, int shownPlace);
   // Replaces a column's whole option set.
   void SetColumnOptions(int column, TColumnOptions options);
   // The user dragged a divider: the width within the column's limits, on a
@@ -121,6 +135,7 @@ class TTreeHeader {
   int sortColumn_ = -1;
   TSortDirection sortDirection_ = TSortDirection::Ascending;
   std::vector<TColumn> columns_;
+  std::vector<int> order_;
 };
 
 // Where the header was clicked.

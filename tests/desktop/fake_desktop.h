@@ -31,12 +31,12 @@ class FakeSettingsFile final : public SettingsFile {
   explicit FakeSettingsFile(CallLog& log) : log_(log) {}
 
   std::optional<std::string> ReadString(std::string_view section, std::string_view key) override {
-    log_.push_back("read " + std::string(key));
+    Log(section, "read " + std::string(key));
     const auto found = Values.find(std::string(section) + "." + std::string(key));
     return found == Values.end() ? std::nullopt : std::optional<std::string>(found->second);
   }
   bool WriteString(std::string_view section, std::string_view key, std::string_view value) override {
-    log_.push_back("write " + std::string(key) + "=" + std::string(value));
+    Log(section, "write " + std::string(key) + "=" + std::string(value));
     if (ReadOnly) {
       return false;
     }
@@ -48,8 +48,17 @@ class FakeSettingsFile final : public SettingsFile {
   // "section.key" to value.
   std::map<std::string, std::string> Values;
   bool ReadOnly = false;
+  // The options' keys go into the call log; the window's layout, many keys
+  // read and written together, is checked by what the file holds.
+  std::string LoggedSection = "Set";
 
  private:
+  void Log(std::string_view section, std::string call) {
+    if (section == LoggedSection) {
+      log_.push_back(std::move(call));
+    }
+  }
+
   CallLog& log_;
 };
 
@@ -258,8 +267,11 @@ class FakeFormWindows final : public ui::FormWindows {
     return std::make_unique<Window>(*this, form);
   }
 
+  std::vector<ui::TBounds> Screens() override { return ScreenAreas; }
+
   std::function<void(ui::TForm&)> Script;
   bool NoWindow = false;  // the toolkit makes none
+  std::vector<ui::TBounds> ScreenAreas = {{0, 0, 1920, 1040}};
   int Open = 0;           // windows not yet destroyed
 
  private:

@@ -283,7 +283,8 @@ TEST_P(ColumnTableTest, HeaderAsTheWindowStarts) {
   EXPECT_EQ(Header().Width, c.width);
   EXPECT_EQ(Header().Visible(), c.shown);
   EXPECT_EQ(Header().Alignment, c.alignment);
-  EXPECT_EQ(Header().Options, ui::coAllowClick | ui::coResizable | (c.shown ? ui::coVisible : 0U));
+  EXPECT_EQ(Header().Options,
+            ui::coAllowClick | ui::coResizable | ui::coDraggable | (c.shown ? ui::coVisible : 0U));
   const bool manage = c.column == Col::Manage;
   EXPECT_EQ(Header().MinWidth, manage ? 40 : 10);
   EXPECT_EQ(Header().MaxWidth, manage ? 40 : 10000);
@@ -297,7 +298,8 @@ TEST_P(ColumnTableTest, OnlyTheShowInfoOptionShowsTheFileColumns) {
     form.CBShowInfo.SetChecked(checked);
     EXPECT_EQ(Header().Visible(), file ? checked : GetParam().shown);
     if (file) {
-      EXPECT_EQ(Header().Options, ui::coAllowClick | ui::coResizable | (checked ? ui::coVisible : 0U));
+      EXPECT_EQ(Header().Options,
+                ui::coAllowClick | ui::coResizable | ui::coDraggable | (checked ? ui::coVisible : 0U));
     }
   }
 }

@@ -374,6 +374,46 @@ TEST_F(TreeList, HeaderClicksAndDividersOnlyWhereTheColumnAllowsThem) {
   }
 }
 
+// The order columns stand in: set whole only where it names every column
+// once; a header dragged among the shown columns leaves each hidden column at
+// its place in the order.
+TEST_F(TreeList, ColumnOrderNamesEveryColumnOnceAndADragMovesOnlyShownOnes) {
+  const TColumnOptions shown = coVisible | coDraggable;
+  tree.Header().SetColumns({TColumn{.Text = "a", .Options = shown}, TColumn{.Text = "b", .Options = coDraggable},
+                            TColumn{.Text = "c", .Options = shown}, TColumn{.Text = "d", .Options = shown},
+                            TColumn{.Text = "e", .Options = coVisible}});
+  EXPECT_EQ(tree.Header().ColumnOrder(), (std::vector<int>{0, 1, 2, 3, 4}));
+  testing::RecordingPeer peer(tree);
+  for (const std::vector<int>& wrong : {std::vector<int>{0, 1, 2, 3}, std::vector<int>{0, 1, 2, 3, 3},
+                                        std::vector<int>{0, 1, 2, 3, 5}, std::vector<int>{0, 1, 2, 3, 4, 5}}) {
+    EXPECT_FALSE(tree.Header().SetColumnOrder(wrong));
+  }
+  EXPECT_EQ(tree.Header().ColumnOrder(), (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_TRUE(peer.Changes.empty());
+
+  struct Move {
+    int column;
+    int place;
+    std::vector<int> order;  // after the move
+  };
+  const Move moves[] = {
+      {3, 0, {3, 1, 0, 2, 4}},   // d first: the hidden b stays second
+      {0, 99, {3, 1, 2, 4, 0}},  // past the last: last
+      {4, 0, {3, 1, 2, 4, 0}},   // e is not draggable
+      {1, 0, {3, 1, 2, 4, 0}},   // b is hidden
+      {7, 0, {3, 1, 2, 4, 0}},   // no such column
+      {2, -3, {2, 1, 3, 4, 0}},  // before the first: first
+  };
+  for (const Move& move : moves) {
+    tree.Header().MoveColumn(move.column, move.place);
+    EXPECT_EQ(tree.Header().ColumnOrder(), move.order) << move.column << " to " << move.place;
+  }
+  EXPECT_EQ(tree.Header().ShownColumns(), (std::vector<int>{2, 3, 4, 0}));
+  EXPECT_EQ(peer.Changes, (std::vector<TChange>{TChange::Columns, TChange::Columns, TChange::Columns}));
+  tree.Header().SetColumnOptions(1, shown);
+  EXPECT_EQ(tree.Header().ShownColumns(), (std::vector<int>{2, 1, 3, 4, 0}));
+}
+
 TEST_F(TreeList, RowsAreFoundByTheirPlace) {
   for (const char* text : {"d", "b", "c", "a"}) {
     Add(text);

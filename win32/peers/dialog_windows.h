@@ -4,6 +4,7 @@
 // owned by the main window and sharing its peers' context.
 
 #include <memory>
+#include <vector>
 
 #include "ui/form_window.h"
 #include "win32/peers/context.h"
@@ -20,6 +21,8 @@ class DialogWindows final : public ui::FormWindows {
   }
 
   std::unique_ptr<ui::FormWindow> MakeWindow(ui::TForm& form) override;
+  // Each monitor's work area, at the display's dots per inch.
+  std::vector<ui::TBounds> Screens() override;
 
  private:
   HWND owner_ = nullptr;

@@ -36,6 +36,11 @@ RECT FormPeer::WindowRect() const {
   const int height = rect.bottom - rect.top;
   RECT desktop{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &desktop, 0);
+  if (const std::optional<ui::TPoint> corner = form_.NormalPlace().Corner) {
+    const LONG left = dpi.Scale(corner->X);
+    const LONG top = dpi.Scale(corner->Y);
+    return RECT{left, top, left + width, top + height};
+  }
   RECT area = desktop;
   if (form_.Position() == ui::TFormPosition::OwnerFormCenter && owner_ != nullptr) {
     GetWindowRect(owner_, &area);
@@ -66,6 +71,9 @@ void FormPeer::Changed(ui::TChange what) {
       break;
     case ui::TChange::Bounds:
       ShowClientSize();
+      break;
+    case ui::TChange::Placement:
+      ShowPlacement();
       break;
     default:
       ControlPeer::Changed(what);
@@ -98,6 +106,49 @@ void FormPeer::ShowClientSize() {
 void FormPeer::OnSize(int width, int height) {
   const Dpi& dpi = Context().dpi;
   form_.SetClientSize(dpi.Unscale(width), dpi.Unscale(height));
+  ReportPlacement();
+}
+
+void FormPeer::OnMove() { ReportPlacement(); }
+
+int FormPeer::FirstShowCommand(int asked) const {
+  const bool plain = asked == SW_SHOWNORMAL || asked == SW_SHOWDEFAULT || asked == SW_SHOW;
+  return plain && form_.WindowState() == ui::TWindowState::Maximized ? SW_SHOWMAXIMIZED : asked;
+}
+
+// A hidden window is not yet where the user sees it, and a minimised one
+// keeps the place and state it had.
+void FormPeer::ReportPlacement() {
+  if (form_.BorderStyle() != ui::TBorderStyle::Sizeable || IsWindowVisible(Handle()) == FALSE ||
+      IsIconic(Handle()) != FALSE) {
+    return;
+  }
+  const bool maximized = IsZoomed(Handle()) != FALSE;
+  ui::TNormalPlace place = form_.NormalPlace();
+  if (!maximized) {
+    const Dpi& dpi = Context().dpi;
+    RECT window{};
+    RECT client{};
+    GetWindowRect(Handle(), &window);
+    GetClientRect(Handle(), &client);
+    place = ui::TNormalPlace{ui::TPoint{dpi.Unscale(window.left), dpi.Unscale(window.top)},
+                             dpi.Unscale(client.right), dpi.Unscale(client.bottom)};
+  }
+  form_.PlacementShown(place, maximized ? ui::TWindowState::Maximized : ui::TWindowState::Normal);
+}
+
+// The normal place first, from a restored window; then the state.
+void FormPeer::ShowPlacement() {
+  const bool visible = IsWindowVisible(Handle()) != FALSE;
+  if (IsZoomed(Handle()) != FALSE) {
+    ShowWindow(Handle(), visible ? SW_RESTORE : SW_HIDE);
+  }
+  const RECT rect = WindowRect();
+  SetWindowPos(Handle(), nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  if (visible && form_.WindowState() == ui::TWindowState::Maximized) {
+    ShowWindow(Handle(), SW_MAXIMIZE);
+  }
 }
 
 void FormPeer::OnGetMinMaxInfo(MINMAXINFO& info) {

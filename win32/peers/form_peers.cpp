@@ -137,8 +137,9 @@ HWND FormPeers::WindowOf(const ui::TComponent& component) const {
 }
 
 void FormPeers::Show(int showCommand) {
-  ShowWindow(form_->Handle(), showCommand);
+  ShowWindow(form_->Handle(), form_->FirstShowCommand(showCommand));
   UpdateWindow(form_->Handle());
+  form_->ReportPlacement();
 }
 
 int FormPeers::RunMessageLoop() {

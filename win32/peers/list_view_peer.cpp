@@ -84,7 +84,8 @@ ListViewPeer::ListViewPeer(ui::TTreeListBase& tree, PeerContext& context, HWND p
                  CommonStyle() | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
                      LVS_SHAREIMAGELISTS,
                  0, "", parent, NativeBounds());
-  Send(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
+  Send(LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+       LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER | LVS_EX_HEADERDRAGDROP);
   AttachToControl();
   Subclass();
 
@@ -176,12 +177,7 @@ void ListViewPeer::ShowImages() {
 
 void ListViewPeer::ShowColumns() {
   const std::vector<ui::TColumn>& columns = tree_.Header().Columns();
-  std::vector<int> wanted;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (columns[i].Visible()) {
-      wanted.push_back(static_cast<int>(i));
-    }
-  }
+  const std::vector<int> wanted = tree_.Header().ShownColumns();
   const Dpi& dpi = Context().dpi;
   const ui::ScopedFlag building(building_);
   if (wanted != shown_) {
@@ -515,6 +511,14 @@ std::optional<LRESULT> ListViewPeer::HeaderNotify(NMHDR& header) {
                    : std::nullopt;
       }
       return std::nullopt;
+    case HDN_ENDDRAG:
+      // The header's own order never changes: the list moves the column once
+      // the header is done with the drag, and the native columns are made
+      // anew in its order.
+      if (change.pitem != nullptr && (change.pitem->mask & HDI_ORDER) != 0) {
+        PostMessageA(Handle(), kMoveColumn, static_cast<WPARAM>(column), static_cast<LPARAM>(change.pitem->iOrder));
+      }
+      return TRUE;
     case HDN_ITEMCHANGEDA:
     case HDN_ITEMCHANGEDW:
       if (change.pitem != nullptr && (change.pitem->mask & HDI_WIDTH) != 0) {
@@ -554,6 +558,9 @@ std::optional<LRESULT> ListViewPeer::OnSubclassMessage(UINT message, WPARAM wPar
         return 0;
       }
       return std::nullopt;
+    case kMoveColumn:
+      tree_.Header().MoveColumn(static_cast<int>(wParam), static_cast<int>(lParam));
+      return 0;
     case WM_MOUSEMOVE:
       TrackTip(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
       return std::nullopt;

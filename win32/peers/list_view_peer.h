@@ -2,7 +2,8 @@
 // The tree list: a report-mode ListView in owner-data mode. It stores no
 // row and no text: it holds the number of rows, and asks the tree for what
 // it shows, by row number, when it paints. Only the shown columns are native
-// columns, each mapped to its column of the tree.
+// columns, in the order the tree shows them, each mapped to its column of
+// the tree.
 //
 // What the tree tells: Rows (one item-count update that neither scrolls nor
 // repaints everything, the tree's top row scrolled to the top where it names
@@ -11,7 +12,8 @@
 // peer tells it the rows in view. What the user does goes back as the tree's
 // own calls: a header click, a left click on a cell (ColumnClick), a right
 // click or the menu key (ContextPopup), a double click or Enter, the selection
-// and focus moved by mouse or keys, a column's divider dragged, and typed
+// and focus moved by mouse or keys, a column's divider dragged, a header
+// dragged to another place (moved in the tree once the drag is over), typed
 // letters (IncrementalSearch in the tree's search column, a pause longer than the
 // tree's timeout starting a new search). A cell whose column cuts its text
 // shows the whole text as a tip.
@@ -30,6 +32,11 @@
 namespace portolan::win32::peers {
 
 class ListViewPeer final : public ControlPeer {
+ public:
+  // Posted to the list as a header drag ends: wParam the tree column,
+  // lParam its new place among the shown columns.
+  static constexpr UINT kMoveColumn = WM_APP + 1;
+
  public:
   ListViewPeer(ui::TTreeListBase& tree, PeerContext& context, HWND parent);
   ~ListViewPeer() override;

@@ -203,6 +203,9 @@ std::optional<LRESULT> WindowPeer::Dispatch(UINT message, WPARAM wParam, LPARAM 
         OnSize(LOWORD(lParam), HIWORD(lParam));
       }
       return 0;
+    case WM_MOVE:
+      OnMove();
+      return 0;
     case WM_GETMINMAXINFO:
       OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
       return 0;

@@ -59,6 +59,7 @@ class WindowPeer {
   // ---- Messages of the program's own classes --------------------------------
   virtual void OnPaint(HDC /*dc*/) {}
   virtual void OnSize(int /*width*/, int /*height*/) {}
+  virtual void OnMove() {}
   virtual void OnGetMinMaxInfo(MINMAXINFO& /*info*/) {}
   // True when the close is handled; false lets the window be destroyed.
   virtual bool OnClose() { return false; }
