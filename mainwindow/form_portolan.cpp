@@ -328,7 +328,8 @@ void TFormPortolan::ShowIPv6Changed() {
 void TFormPortolan::HighlightChangesChanged() {
   const bool saved = SaveSetting(NHighlightChanges.Tag());
   if (!Highlighting()) {
-    EndHighlights(true);
+    constexpr std::uint64_t kEver = static_cast<std::uint64_t>(-1);
+    EndHighlightsNow(kEver, kEver);
   }
   ReportUnsaved(saved);
 }
@@ -534,8 +535,8 @@ void TFormPortolan::RefreshList() {
   EndpointSnapshot& snapshot = *snapshot_;
   const ui::TTreeUpdate update(VTS);
   ProgramSet programs;
-  ++merges_;
-  EndHighlights(false);
+  // A gone row that goes here leaves its selection to the end of the merge.
+  EndHighlightsDue(highlightTicks_, ++merges_);
   finder_->Reset(snapshot.TcpTable, snapshot.UdpTable);
   MatchRows(programs);
   for (const File_Rec& entry : snapshot.TcpTable) {
@@ -854,33 +855,33 @@ void TFormPortolan::EndHighlight(ui::TTreeListNode& node) {
   }
 }
 
-void TFormPortolan::EndHighlights(bool all) {
-  constexpr std::uint64_t kEver = static_cast<std::uint64_t>(-1);
-  const ui::TTreeUpdate update(VTS);
-  const std::size_t goneBefore = goneCount_;
+bool TFormPortolan::EndHighlightsDue(std::uint64_t tick, std::uint64_t merges) {
   bool ended = false;
-  highlights_.EndDue(all ? kEver : highlightTicks_, all ? kEver : merges_, [this, &ended](ui::TTreeListNode& node) {
+  highlights_.EndDue(tick, merges, [this, &ended](ui::TTreeListNode& node) {
     EndHighlight(node);
     ended = true;
   });
-  if (!ended) {
+  return ended;
+}
+
+// A selected gone row that went takes the selection to the first row, as a
+// refresh does for a row that vanished.
+void TFormPortolan::EndHighlightsNow(std::uint64_t tick, std::uint64_t merges) {
+  const ui::TTreeUpdate update(VTS);
+  if (!EndHighlightsDue(tick, merges)) {
     return;
   }
-  // A selected gone row that went takes the selection to the first row,
-  // as a refresh does for a row that vanished.
   if (VTS.SelectedCount() < 1) {
     SelectFirstRow();
   }
-  if (goneCount_ != goneBefore && filter_.Active()) {
-    ShowShownCount();
-  }
+  ShowShownCount();
   VTS.Invalidate();
   TimerHighlight.SetEnabled(!highlights_.Empty());
 }
 
 void TFormPortolan::TimerHighlightTimer(ui::TComponent&) {
   ++highlightTicks_;
-  EndHighlights(false);
+  EndHighlightsNow(highlightTicks_, merges_);
 }
 
 // Restarted, the timer's next tick is a whole period away: the highlights

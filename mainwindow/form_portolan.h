@@ -328,9 +328,12 @@ class TFormPortolan final : public ui::TForm {
   void HighlightChangesChanged();
   // Lights the row, or lights it anew, as a refresh found it.
   void Light(ui::TTreeListNode& node, Highlight kind);
-  // Ends the highlights due at this tick after this many refreshes; every
-  // one, with `all`.
-  void EndHighlights(bool all);
+  // Ends the highlights due at `tick` after `merges` refreshes; answers
+  // whether any ended.
+  bool EndHighlightsDue(std::uint64_t tick, std::uint64_t merges);
+  // As EndHighlightsDue, outside a refresh: the selection, the shown count
+  // and the timer follow.
+  void EndHighlightsNow(std::uint64_t tick, std::uint64_t merges);
   // The row's highlight is over: a gone row goes, any other is plain again.
   void EndHighlight(ui::TTreeListNode& node);
   // TimerHighlight runs, from now on, while highlights are under way.

@@ -187,6 +187,21 @@ TEST_F(HighlightTest, ASelectedGoneRowKeepsTheSelectionUntilItGoes) {
   EXPECT_EQ(FocusedRow(), SelectedRow());
 }
 
+// The selected gone row goes as a refresh begins: the refresh selects the
+// first row of the list it leaves, a new one included.
+TEST_F(HighlightTest, ASelectedGoneRowThatGoesInARefreshLeavesTheSelectionToIt) {
+  Fill({Tcp("2"), Tcp("3")});
+  form.VTS.SetSelected(NodeAt(form, 1), true);
+  Refresh({Tcp("2")});
+  Tick(Ticks());
+  ASSERT_EQ(SelectedRow()->LocalPort, "3");
+
+  Refresh({Tcp("1"), Tcp("2")});
+  EXPECT_EQ(Column(&TMyRec::LocalPort), (Strings{"1", "2"}));
+  ASSERT_NE(SelectedRow(), nullptr);
+  EXPECT_EQ(SelectedRow()->LocalPort, "1");
+}
+
 // The filter decides a gone row by its last texts; the shown count leaves
 // gone rows out, as the count sentence does.
 TEST_F(HighlightTest, TheFilterDecidesGoneRowsAndTheShownCountLeavesThemOut) {
