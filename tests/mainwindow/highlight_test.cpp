@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,36 @@ TEST_F(HighlightTest, OffNoRowIsLitAndGoneRowsGoAtOnce) {
   EXPECT_EQ(form.VTS.GetRowColors(NodeAt(form, 0)), ui::TRowColors{});
   EXPECT_FALSE(form.TimerHighlight.Enabled());
 }
+
+struct StoredCase {
+  const char* name;
+  std::optional<std::string> value;  // of HighlightChanges in the settings file
+  bool on;
+};
+
+class StoredHighlightTest : public HighlightTest, public ::testing::WithParamInterface<StoredCase> {};
+
+// The stored option decides at start-up; a missing or damaged value gives
+// the default, on. Nothing is written at start-up.
+TEST_P(StoredHighlightTest, TheStoredOptionDecidesWhetherAGoneRowStays) {
+  const StoredCase& c = GetParam();
+  if (c.value) {
+    desktop.settings.Values["Set.HighlightChanges"] = *c.value;
+  }
+  const auto stored = desktop.settings.Values;
+  Fill({Tcp("1"), Tcp("2")});
+  EXPECT_EQ(form.NHighlightChanges.Checked(), c.on);
+  EXPECT_EQ(desktop.settings.Values, stored);
+  Refresh({Tcp("1")});
+  EXPECT_EQ(Column(&TMyRec::LocalPort), c.on ? (Strings{"1", "2"}) : (Strings{"1"}));
+  EXPECT_EQ(form.LabNetCount.Caption(), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, StoredHighlightTest,
+                         ::testing::Values(StoredCase{"Missing", std::nullopt, true}, StoredCase{"Off", "0", false},
+                                           StoredCase{"On", "1", true}, StoredCase{"HexZero", "0x0", false},
+                                           StoredCase{"NoInteger", "no", true}, StoredCase{"Empty", "", true}),
+                         ParamName());
 
 // Switched off from the menu: the option is stored, every highlight ends at
 // once and the gone rows go; switched on again, the next refresh lights.
