@@ -307,6 +307,17 @@ TEST_F(WindowTest, ARefreshPaintsAddedChangedAndGoneRowsInTheirColours) {
   EXPECT_EQ(shown.pixelColor(plainFirst.left() + 3, plainFirst.center().y()),
             iconAfterStripe);
   EXPECT_EQ(MostOf(shown, cellOf("80", kLocalPortSection)), qt::ToQColor(forms::kChangedRowColor));
+
+  // Once the highlights end, the view shows plain rows and the gone one has gone.
+  Refresh({Tcp("80", 5), Tcp("82"), Tcp("83")});
+  const int ticks = (form.FHighlightTime + form.TimerHighlight.Interval() - 1) / form.TimerHighlight.Interval();
+  for (int tick = 0; tick < ticks; ++tick) {
+    form.TimerHighlight.Tick();
+  }
+  EXPECT_EQ(RowWith(kLocalPortSection, "81"), -1);
+  shown = View().viewport()->grab().toImage();
+  EXPECT_EQ(MostOf(shown, cellOf("83", kLocalPortSection)), QColor(Qt::white));
+  EXPECT_EQ(MostOf(shown, cellOf("80", kLocalPortSection)), QColor(Qt::white));
 }
 
 TEST_F(WindowTest, ACutCellTellsItsTextInATooltip) {
