@@ -111,7 +111,7 @@ case "${1:-}" in
     build linux portolan-screenshot
     QT_QPA_PLATFORM=offscreen build/linux/program/portolan-screenshot docs/screenshot-linux.png \
       --details docs/screenshot-linux-details.png --options docs/screenshot-linux-options.png \
-      --filter docs/screenshot-linux-filter.png
+      --filter docs/screenshot-linux-filter.png --changes docs/screenshot-linux-changes.png
     ;;
   run-wine)
     run_wine

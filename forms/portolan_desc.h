@@ -181,6 +181,7 @@ inline constexpr ui::TTreeDesc kVTS{
     .onDblClick = "VTSDblClick",
     .onFreeNode = "VTSFreeNode",
     .onChange = "VTSChange",
+    .onGetRowColors = "VTSGetRowColors",
 };
 
 // The options menu PmOptions: a check item for each option, in the order of
@@ -200,6 +201,7 @@ inline constexpr std::array kPmOptionsItems = {
     OptionItem("NAlwaysTop", texts::kAlwaysTop, 3),
     OptionItem("NShowInfo", texts::kShowInfo, 4),
     OptionItem("NShowIPv6", texts::kShowIPv6, 5, true),
+    OptionItem("NHighlightChanges", texts::kHighlightChanges, 6, true),
     ui::TMenuItemDesc{.name = "NRestartLine", .caption = texts::kMenuLine},
     ui::TMenuItemDesc{
         .name = "NRestartElevated", .caption = texts::kMenuRestartElevated, .onClick = "NRestartElevatedClick"},
@@ -226,5 +228,9 @@ inline constexpr ui::TTimerDesc kTimerFilter{
 // Looks once, a while after a process was asked to end, whether it has.
 inline constexpr ui::TTimerDesc kTimerEndCheck{
     .name = "TimerEndCheck", .enabled = false, .interval = 2000, .onTimer = "TimerEndCheckTimer"};
+
+// Ends the highlights of rows that are due, a little after their time.
+inline constexpr ui::TTimerDesc kTimerHighlight{
+    .name = "TimerHighlight", .enabled = false, .interval = 250, .onTimer = "TimerHighlightTimer"};
 
 }  // namespace portolan::forms

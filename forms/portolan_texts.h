@@ -50,6 +50,7 @@ inline constexpr std::string_view kAutoRefresh = "自动刷新";
 inline constexpr std::string_view kAlwaysTop = "始终保持在其他窗口前端";
 inline constexpr std::string_view kShowInfo = "显示文件详细信息";
 inline constexpr std::string_view kShowIPv6 = "显示IPv6连接";
+inline constexpr std::string_view kHighlightChanges = "高亮显示变化";
 inline constexpr std::string_view kEmailLabel = "Email:";
 
 // The row menu.

@@ -45,6 +45,7 @@ using NamedHandler = ui::NamedHandler<
     void (TFormPortolan::*)(ui::TTreeListBase&, ui::TTreeListNode*, int, ui::TPoint, bool&, ui::TPopupMenu*&),
     void (TFormPortolan::*)(ui::TTreeListBase&, int),
     void (TFormPortolan::*)(ui::TTreeListBase&, ui::TTreeListNode*),
+    void (TFormPortolan::*)(ui::TTreeListBase&, ui::TTreeListNode*, ui::TRowColors&),
     void (TFormPortolan::*)(ui::TComponent&, ui::TKey)>;
 
 constexpr NamedHandler kHandlers[] = {
@@ -75,6 +76,8 @@ constexpr NamedHandler kHandlers[] = {
     {"VTSDblClick", &TFormPortolan::VTSDblClick},
     {"VTSFreeNode", &TFormPortolan::VTSFreeNode},
     {"VTSChange", &TFormPortolan::VTSChange},
+    {"VTSGetRowColors", &TFormPortolan::VTSGetRowColors},
+    {"TimerHighlightTimer", &TFormPortolan::TimerHighlightTimer},
     {"EFilterChange", &TFormPortolan::EFilterChange},
     {"EFilterKeyDown", &TFormPortolan::EFilterKeyDown},
     {"TimerFilterTimer", &TFormPortolan::TimerFilterTimer},
@@ -113,9 +116,11 @@ constexpr bool EveryNamedHandlerExists() {
                HasHandler<decltype(Tree::OnColumnClick)>(tree.onColumnClick) &&
                HasHandler<decltype(Tree::OnDblClick)>(tree.onDblClick) &&
                HasHandler<decltype(Tree::OnFreeNode)>(tree.onFreeNode) &&
+               HasHandler<decltype(Tree::OnGetRowColors)>(tree.onGetRowColors) &&
                HasHandler<decltype(ui::TTimer::OnTimer)>(forms::kTimer1.onTimer) &&
                HasHandler<decltype(ui::TTimer::OnTimer)>(forms::kTimerEndCheck.onTimer) &&
-               HasHandler<decltype(ui::TTimer::OnTimer)>(forms::kTimerFilter.onTimer);
+               HasHandler<decltype(ui::TTimer::OnTimer)>(forms::kTimerFilter.onTimer) &&
+               HasHandler<decltype(ui::TTimer::OnTimer)>(forms::kTimerHighlight.onTimer);
   for (const ui::TControlDesc& desc : forms::kFormPortolanControls) {
     found = found && HasHandler<decltype(ui::TControl::OnClick)>(desc.onClick) &&
             HasHandler<decltype(ui::TEdit::OnChange)>(desc.onChange) &&
@@ -189,6 +194,7 @@ void TFormPortolan::LoadDescription() {
   Bind(VTS.OnDblClick, tree.onDblClick);
   Bind(VTS.OnFreeNode, tree.onFreeNode);
   Bind(VTS.OnChange, tree.onChange);
+  Bind(VTS.OnGetRowColors, tree.onGetRowColors);
   BTNEndPro.SetEnabled(VTS.SelectedCount() > 0);
 
   LoadMenu(PmTree, forms::kPmTreeItems);
@@ -200,6 +206,8 @@ void TFormPortolan::LoadDescription() {
   Bind(TimerEndCheck.OnTimer, forms::kTimerEndCheck.onTimer);
   TimerFilter.Load(forms::kTimerFilter);
   Bind(TimerFilter.OnTimer, forms::kTimerFilter.onTimer);
+  TimerHighlight.Load(forms::kTimerHighlight);
+  Bind(TimerHighlight.OnTimer, forms::kTimerHighlight.onTimer);
 }
 
 void TFormPortolan::LoadMenu(ui::TPopupMenu& menu, std::span<const ui::TMenuItemDesc> items) {
@@ -336,7 +344,14 @@ ui::TCheckBox* TFormPortolan::OptionBox(int tag) {
   return nullptr;
 }
 
-ui::TMenuItem* TFormPortolan::OptionItemAlone(int tag) { return NShowIPv6.Tag() == tag ? &NShowIPv6 : nullptr; }
+ui::TMenuItem* TFormPortolan::OptionItemAlone(int tag) {
+  for (ui::TMenuItem* item : {&NShowIPv6, &NHighlightChanges}) {
+    if (item->Tag() == tag) {
+      return item;
+    }
+  }
+  return nullptr;
+}
 
 bool TFormPortolan::OptionChecked(int tag) {
   if (const ui::TCheckBox* box = OptionBox(tag)) {
@@ -351,6 +366,15 @@ bool TFormPortolan::OptionChecked(int tag) {
 void TFormPortolan::ShowIPv6Changed() {
   const bool saved = SaveSetting(NShowIPv6.Tag());
   BTNRefresh.Click();
+  ReportUnsaved(saved);
+}
+
+void TFormPortolan::HighlightChangesChanged() {
+  const bool saved = SaveSetting(NHighlightChanges.Tag());
+  if (!Highlighting()) {
+    constexpr std::uint64_t kEver = static_cast<std::uint64_t>(-1);
+    EndHighlightsNow(kEver, kEver);
+  }
   ReportUnsaved(saved);
 }
 
@@ -498,7 +522,11 @@ void TFormPortolan::NOptionClick(ui::TComponent& sender) {
     box->Click();
   } else if (ui::TMenuItem* alone = OptionItemAlone(item->Tag())) {
     alone->SetChecked(!alone->Checked());
-    ShowIPv6Changed();
+    if (alone == &NShowIPv6) {
+      ShowIPv6Changed();
+    } else {
+      HighlightChangesChanged();
+    }
   }
 }
 
@@ -551,6 +579,8 @@ void TFormPortolan::RefreshList() {
   EndpointSnapshot& snapshot = *snapshot_;
   const ui::TTreeUpdate update(VTS);
   ProgramSet programs;
+  // A gone row that goes here leaves its selection to the end of the merge.
+  EndHighlightsDue(highlightTicks_, ++merges_);
   finder_->Reset(snapshot.TcpTable, snapshot.UdpTable);
   MatchRows(programs);
   for (const File_Rec& entry : snapshot.TcpTable) {
@@ -565,14 +595,17 @@ void TFormPortolan::RefreshList() {
   }
   SortByHeader();
   ShowMatchingRows();
-  LabNetCount.SetCaption(std::to_string(VTS.TotalCount()));
+  ShowConnectionCount();
   VTS.SetFocus();
   if (VTS.SelectedCount() < 1) {
     SelectFirstRow();
   }
   LabAppCount.SetCaption(std::to_string(programs.Count()));
   VTS.Invalidate();
+  RestartHighlightTimer();
 }
+
+void TFormPortolan::ShowConnectionCount() { LabNetCount.SetCaption(std::to_string(VTS.TotalCount() - goneCount_)); }
 
 // The rows are walked with two rows in view ahead of the one matched: the
 // one after next is fetched from memory and the next one's entry is looked
@@ -604,35 +637,50 @@ void TFormPortolan::MatchRows(ProgramSet& programs) {
 // and deletes it otherwise. Where the row's table could not be read, nothing
 // is known of its endpoint, and the row stays as it is.
 void TFormPortolan::MatchRow(ui::TTreeListNode& node, ProgramSet& programs) {
-  const TMyRec& row = std::as_const(VTS).NodeData(node);
+  const ListRow& row = std::as_const(VTS).NodeData(node);
+  if (row.Lit.Kind() == Highlight::Gone) {
+    return;
+  }
   bool matched = false;
+  bool hidden = false;  // the endpoint is there, but an option hides it
   const bool tcp = IsTcpProtocol(row.Protocol);
   if (snapshot_->TableFailed(tcp, IsIpv6Protocol(row.Protocol))) {
     matched = true;
   } else if (tcp) {
     File_Rec* entry = finder_->FindTcp(row);
-    if (entry != nullptr && !HiddenAsLocal(row) && !HiddenAsIpv6(*entry)) {
+    hidden = entry != nullptr && (HiddenAsLocal(row) || HiddenAsIpv6(*entry));
+    if (entry != nullptr && !hidden) {
       matched = true;
       entry->Mark = kMarkMatched;
       std::string state = TcpStateName(entry->State);
       // Only what changes is written, so that the list knows which rows may
       // have moved.
       if (state != row.State) {
-        TMyRec& changed = VTS.NodeData(node);
+        ListRow& changed = VTS.NodeData(node);
         changed.State = std::move(state);
         changed.Mark = kMarkChanged;
+        if (Highlighting()) {
+          Light(node, Highlight::Changed);
+        }
       } else if (!row.Mark.empty()) {
         VTS.NodeData(node).Mark.clear();
       }
     }
-  } else if (File_Rec* entry = finder_->FindUdp(row); entry != nullptr && !HiddenAsIpv6(*entry)) {
-    matched = true;
-    entry->Mark = kMarkMatched;
+  } else if (File_Rec* entry = finder_->FindUdp(row); entry != nullptr) {
+    hidden = HiddenAsIpv6(*entry);
+    if (!hidden) {
+      matched = true;
+      entry->Mark = kMarkMatched;
+    }
   }
-  if (!matched) {
+  if (matched) {
+    if (!row.FilePath.empty()) {
+      programs.Add(row.ProcessName);
+    }
+  } else if (hidden || !Highlighting()) {
     VTS.DeleteNode(&node);
-  } else if (!row.FilePath.empty()) {
-    programs.Add(row.ProcessName);
+  } else {
+    Light(node, Highlight::Gone);
   }
 }
 
@@ -647,6 +695,8 @@ void TFormPortolan::AddRow(const File_Rec& entry, Protocol protocol, std::string
   }
   if (HiddenAsLocal(row) || HiddenAsIpv6(entry)) {
     VTS.DeleteNode(&node);
+  } else if (!mark.empty() && Highlighting()) {
+    Light(node, Highlight::Added);
   }
 }
 
@@ -795,9 +845,94 @@ void TFormPortolan::VTSFreeNode(ui::TTreeListBase&, ui::TTreeListNode* node) {
   if (!passRows_.empty()) {
     passStale_ = true;
   }
-  if (TMyRec* row = VTS.GetNodeData(node)) {
-    *row = TMyRec{};
+  if (ListRow* row = VTS.GetNodeData(node)) {
+    if (row->Lit.Kind() != Highlight::None) {
+      highlights_.Forget(row->Lit.Place());
+    }
+    if (row->Lit.Kind() == Highlight::Gone) {
+      --goneCount_;
+    }
+    *row = ListRow{};
   }
+}
+
+void TFormPortolan::VTSGetRowColors(ui::TTreeListBase&, ui::TTreeListNode* node, ui::TRowColors& colors) {
+  const ListRow* row = std::as_const(VTS).GetNodeData(node);
+  if (row == nullptr) {
+    return;
+  }
+  switch (row->Lit.Kind()) {
+    case Highlight::None:
+      break;
+    case Highlight::Added:
+      colors = {forms::kAddedRowColor, forms::kAddedStripeColor};
+      break;
+    case Highlight::Changed:
+      colors = {forms::kChangedRowColor, forms::kChangedStripeColor};
+      break;
+    case Highlight::Gone:
+      colors = {forms::kGoneRowColor, forms::kGoneStripeColor};
+      break;
+  }
+}
+
+// ---- Highlighted changes -------------------------------------------------------
+
+void TFormPortolan::Light(ui::TTreeListNode& node, Highlight kind) {
+  ListRow& row = VTS.NodeData(node);
+  if (row.Lit.Kind() != Highlight::None) {
+    highlights_.Forget(row.Lit.Place());
+  }
+  const int interval = std::max(TimerHighlight.Interval(), 1);
+  const auto ticks = static_cast<std::uint64_t>(std::max((FHighlightTime + interval - 1) / interval, 1));
+  row.Lit.Set(kind, highlights_.Push(node, highlightTicks_ + ticks, merges_));
+  if (kind == Highlight::Gone) {
+    ++goneCount_;
+  }
+}
+
+void TFormPortolan::EndHighlight(ui::TTreeListNode& node) {
+  if (std::as_const(VTS).NodeData(node).Lit.Kind() == Highlight::Gone) {
+    VTS.DeleteNode(&node);
+  } else {
+    VTS.NodeData(node).Lit.Clear();
+  }
+}
+
+bool TFormPortolan::EndHighlightsDue(std::uint64_t tick, std::uint64_t merges) {
+  bool ended = false;
+  highlights_.EndDue(tick, merges, [this, &ended](ui::TTreeListNode& node) {
+    EndHighlight(node);
+    ended = true;
+  });
+  return ended;
+}
+
+// A selected gone row that went takes the selection to the first row, as a
+// refresh does for a row that vanished.
+void TFormPortolan::EndHighlightsNow(std::uint64_t tick, std::uint64_t merges) {
+  const ui::TTreeUpdate update(VTS);
+  if (!EndHighlightsDue(tick, merges)) {
+    return;
+  }
+  if (VTS.SelectedCount() < 1) {
+    SelectFirstRow();
+  }
+  ShowShownCount();
+  VTS.Invalidate();
+  TimerHighlight.SetEnabled(!highlights_.Empty());
+}
+
+void TFormPortolan::TimerHighlightTimer(ui::TComponent&) {
+  ++highlightTicks_;
+  EndHighlightsNow(highlightTicks_, merges_);
+}
+
+// Restarted, the timer's next tick is a whole period away: the highlights
+// just made last their full time.
+void TFormPortolan::RestartHighlightTimer() {
+  TimerHighlight.SetEnabled(false);
+  TimerHighlight.SetEnabled(!highlights_.Empty());
 }
 
 void TFormPortolan::VTSChange(ui::TTreeListBase&, ui::TTreeListNode* node) { BTNEndPro.SetEnabled(node != nullptr); }
@@ -887,8 +1022,17 @@ void TFormPortolan::KeepSelectionShown() {
   }
 }
 
+// Gone rows are not counted among the shown ones either.
 void TFormPortolan::ShowShownCount() {
-  LabShownCount.SetCaption(std::string(texts::kShownBefore) + std::to_string(VTS.ShownCount()) +
+  std::size_t shownGone = 0;
+  if (goneCount_ > 0) {
+    highlights_.ForEach([this, &shownGone](const ui::TTreeListNode& node) {
+      if (std::as_const(VTS).NodeData(node).Lit.Kind() == Highlight::Gone && VTS.IsVisible(&node)) {
+        ++shownGone;
+      }
+    });
+  }
+  LabShownCount.SetCaption(std::string(texts::kShownBefore) + std::to_string(VTS.ShownCount() - shownGone) +
                            std::string(texts::kShownAfter));
   LabShownCount.SetVisible(filter_.Active());
 }
@@ -905,7 +1049,7 @@ void TFormPortolan::EFilterKeyDown(ui::TComponent&, ui::TKey key) {
   }
 }
 
-const TMyRec* TFormPortolan::SelectedRow() const { return std::as_const(VTS).GetNodeData(VTS.SelectedNode()); }
+const ListRow* TFormPortolan::SelectedRow() const { return std::as_const(VTS).GetNodeData(VTS.SelectedNode()); }
 
 void TFormPortolan::SetPathCommands(const TMyRec& row) {
   const bool hasPath = !row.FilePath.empty();
@@ -941,7 +1085,7 @@ void TFormPortolan::NProcInfoClick(ui::TComponent&) {
 }
 
 void TFormPortolan::NEndProcClick(ui::TComponent&) {
-  const TMyRec* row = SelectedRow();
+  const ListRow* row = SelectedRow();
   if (row == nullptr) {
     return;
   }
@@ -949,6 +1093,11 @@ void TFormPortolan::NEndProcClick(ui::TComponent&) {
   const std::string processId = row->PID;
   if (path.empty()) {
     desktop_.messages.ShowMessage(FMsgSystemProcess);
+    return;
+  }
+  // The endpoint of a gone row has closed: nothing is left of it to end.
+  if (row->Lit.Kind() == Highlight::Gone) {
+    desktop_.messages.ShowMessage(FMsgCannotEnd);
     return;
   }
   if (InSystemDirectory(path, FSysDirsUpper) && !desktop_.messages.Ask(FMsgConfirmSystemEnd, false)) {

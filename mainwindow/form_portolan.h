@@ -7,6 +7,13 @@
 // marking new rows "add" and TCP rows whose state changed "md", and both
 // keep the program and connection counts above the list up to date.
 //
+// With the option HighlightChanges on, a refresh also makes its changes
+// stand out (HighlightQueue): an added row green, a TCP row whose state
+// changed yellow, and a row whose endpoint went away stays, red, with its
+// last texts. A gone row is not counted, no later snapshot matches it, and
+// the row commands treat it as a row whose process is gone. TimerHighlight
+// ends the highlights that are due, and removes the gone rows among them.
+//
 // The native peers show the components and hand the user's input to them;
 // the window itself asks the desktop for everything else through `Desktop`.
 //
@@ -30,6 +37,7 @@
 #include "controls/image_list_ex.h"
 #include "desktop/seams.h"
 #include "mainwindow/entry_finder.h"
+#include "mainwindow/highlights.h"
 #include "mainwindow/my_rec.h"
 #include "mainwindow/program_set.h"
 #include "mainwindow/row_filter.h"
@@ -47,6 +55,12 @@
 #include "ui/tree_list.h"
 
 namespace portolan {
+
+// A row of the connection list: its record, and how it stands out after a
+// refresh (none in the first fill, and with highlights off).
+struct ListRow : TMyRec {
+  RowHighlight Lit;
+};
 
 class TFormPortolan final : public ui::TForm {
  public:
@@ -141,6 +155,17 @@ class TFormPortolan final : public ui::TForm {
   void VTSFreeNode(ui::TTreeListBase& sender, ui::TTreeListNode* node);
   // The end-process button is enabled while a row is selected.
   void VTSChange(ui::TTreeListBase& sender, ui::TTreeListNode* node);
+  // The colours of the row's highlight, from forms/colors.h.
+  void VTSGetRowColors(ui::TTreeListBase& sender, ui::TTreeListNode* node, ui::TRowColors& colors);
+
+  // ---- Highlighted changes -------------------------------------------------
+  // Each tick counts FHighlightTime down for every highlight under way, and
+  // ends the ones that are due; the timer runs while there are any.
+  void TimerHighlightTimer(ui::TComponent& sender);
+  // Whether a refresh makes its changes stand out.
+  bool Highlighting() const { return NHighlightChanges.Checked(); }
+  // The rows gone from the system but still shown, red, for a while.
+  std::size_t GoneCount() const { return goneCount_; }
 
   // ---- The filter box ------------------------------------------------------
   // The list shows the rows that match the box's text (RowFilter); the
@@ -199,7 +224,7 @@ class TFormPortolan final : public ui::TForm {
   ui::TGlyphButton BTNHelp{this, "BTNHelp"};
   ui::TGlyphButton BTNOptions{this, "BTNOptions"};
   ui::TImage Image1{this, "Image1"};  // the glyph painted into every row's manage cell
-  ui::TTreeList<TMyRec> VTS{this, "VTS"};
+  ui::TTreeList<ListRow> VTS{this, "VTS"};
   ui::TPanel PBottom{this, "PBottom"};
   ui::TCheckBox CBShowLocal{this, "CBShowLocal"};  // unchecked: loopback TCP connections are hidden
   ui::TCheckBox CBAutoRefresh{this, "CBAutoRefresh"};
@@ -223,11 +248,13 @@ class TFormPortolan final : public ui::TForm {
   ui::TMenuItem NAlwaysTop{this, "NAlwaysTop"};
   ui::TMenuItem NShowInfo{this, "NShowInfo"};
   ui::TMenuItem NShowIPv6{this, "NShowIPv6"};  // unchecked: IPv6-only endpoints are hidden
+  ui::TMenuItem NHighlightChanges{this, "NHighlightChanges"};  // unchecked: no highlights, gone rows go at once
   ui::TMenuItem NRestartLine{this, "NRestartLine"};
   ui::TMenuItem NRestartElevated{this, "NRestartElevated"};
   ui::TTimer Timer1{this, "Timer1"};
   ui::TTimer TimerEndCheck{this, "TimerEndCheck"};
   ui::TTimer TimerFilter{this, "TimerFilter"};
+  ui::TTimer TimerHighlight{this, "TimerHighlight"};
 
   // ---- Fields --------------------------------------------------------------
   bool FLoading = false;  // while FormCreate runs
@@ -251,6 +278,9 @@ class TFormPortolan final : public ui::TForm {
   // The most rows one go of a filter pass decides before it lets other
   // events in.
   std::size_t FFilterSliceRows = 50000;
+  // The least time a highlight lasts, in milliseconds; it lasts at least
+  // until the refresh after the one that made it, too.
+  int FHighlightTime = 3000;
 
  private:
   enum class Protocol { Tcp, Udp };
@@ -292,7 +322,7 @@ class TFormPortolan final : public ui::TForm {
   void ShowCountSentence(bool shown);
 
   // The selected row's record, or null.
-  const TMyRec* SelectedRow() const;
+  const ListRow* SelectedRow() const;
   // Enables the commands that need a file path where the row has one.
   void SetPathCommands(const TMyRec& row);
   // The check box of an option's tag; null for any other tag.
@@ -304,6 +334,22 @@ class TFormPortolan final : public ui::TForm {
   bool OptionChecked(int tag);
   // The option "show IPv6 connections" changed (its menu item's handler).
   void ShowIPv6Changed();
+  // The option "highlight changes" changed: off ends every highlight now.
+  void HighlightChangesChanged();
+  // Lights the row, or lights it anew, as a refresh found it.
+  void Light(ui::TTreeListNode& node, Highlight kind);
+  // Ends the highlights due at `tick` after `merges` refreshes; answers
+  // whether any ended.
+  bool EndHighlightsDue(std::uint64_t tick, std::uint64_t merges);
+  // As EndHighlightsDue, outside a refresh: the selection, the shown count
+  // and the timer follow.
+  void EndHighlightsNow(std::uint64_t tick, std::uint64_t merges);
+  // The row's highlight is over: a gone row goes, any other is plain again.
+  void EndHighlight(ui::TTreeListNode& node);
+  // TimerHighlight runs, from now on, while highlights are under way.
+  void RestartHighlightTimer();
+  // The connection count: every row but the gone ones.
+  void ShowConnectionCount();
   // Tells the user what could not be handed on to another program.
   void ReportUnopened(bool opened, const std::string& what);
   // Keeps the process just asked to end, open, for one look a while later.
@@ -343,6 +389,10 @@ class TFormPortolan final : public ui::TForm {
   bool filled_ = false;               // the first snapshot has come back
   // The process last asked to end, until TimerEndCheck looks at it.
   std::unique_ptr<RunningProcess> ending_;
+  HighlightQueue highlights_;
+  std::uint64_t highlightTicks_ = 0;  // TimerHighlight's ticks so far
+  std::uint64_t merges_ = 0;          // refreshes merged so far
+  std::size_t goneCount_ = 0;
 };
 
 }  // namespace portolan

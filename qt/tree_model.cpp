@@ -43,7 +43,9 @@ QVariant TreeModel::CellData(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
       return static_cast<int>(ToQAlignment(info.Alignment) | Qt::AlignVCenter);
     case Qt::BackgroundRole: {
-      const QColor colour = ToQColor(info.Color);
+      // The row's highlight covers the column's own colour.
+      const ui::TColor row = tree_.GetRowColors(node).Background;
+      const QColor colour = ToQColor(row != ui::clDefault ? row : info.Color);
       return colour.isValid() ? QVariant(colour) : QVariant();
     }
     default:

@@ -1,7 +1,8 @@
 #pragma once
 // The tree list as a Qt table model: one model row per row of the list, one
-// model column per shown column of its header, in the order they are shown. It stores no text:
-// every cell's text and icon is asked of the list when the view needs it.
+// model column per shown column of its header, in the order they are shown.
+// It stores no text: every cell's text and icon, and its row's background,
+// is asked of the list when the view needs it.
 // No proxy sorts or filters behind the list's back; the list's own order is
 // the order shown.
 

@@ -20,6 +20,8 @@ namespace {
 
 // How much of the selection colour covers a selected row.
 constexpr int kSelectionBlend = 80;
+// The width of the stripe that shows a selected row's highlight.
+constexpr int kStripeWidth = 5;
 
 // Draws the program's pictures on a painter, unscaled, at cell coordinates.
 class PainterCanvas final : public ui::TCanvas {
@@ -36,7 +38,9 @@ class PainterCanvas final : public ui::TCanvas {
 
 // Paints a cell as the style does, without the style's selection: a
 // selected row is covered by the list's selection colour, blended, with a
-// frame of it round the row; then the list's after-paint handler draws.
+// frame of it round the row, and shows its highlight, whose background it
+// does not take, as a stripe at its left edge; then the list's after-paint
+// handler draws.
 // A tooltip shows a cell's text where the cell cuts it.
 class TreeDelegate final : public QStyledItemDelegate {
  public:
@@ -52,11 +56,24 @@ class TreeDelegate final : public QStyledItemDelegate {
       initStyleOption(&cell, index);
       const bool selected = (cell.state & QStyle::State_Selected) != 0;
       cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+      const ui::TRowColors highlight = tree_.GetRowColors(model_.NodeOf(index));
+      const bool stripe = selected && highlight.Stripe != ui::clDefault && index.column() == 0;
+      if (selected && highlight.Background != ui::clDefault) {
+        cell.backgroundBrush = ColumnBrush(index);
+      }
+      // The stripe goes where the cell's icon and text would begin.
+      if (stripe) {
+        cell.rect.setLeft(cell.rect.left() + kStripeWidth);
+      }
       const QWidget* widget = option.widget;
       const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
       style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
       if (selected) {
         PaintSelection(*painter, option.rect, index.column());
+        if (stripe) {
+          const QRect& r = option.rect;
+          painter->fillRect(QRect(r.left() + 1, r.top() + 1, kStripeWidth, r.height() - 2), ToQColor(highlight.Stripe));
+        }
       }
       painter->restore();
       PainterCanvas canvas(*painter, context_.pictures);
@@ -90,6 +107,14 @@ class TreeDelegate final : public QStyledItemDelegate {
   }
 
  private:
+  // The column's own background, or none.
+  QBrush ColumnBrush(const QModelIndex& index) const {
+    const int column = model_.ColumnOf(index.column());
+    const QColor colour =
+        column < 0 ? QColor() : ToQColor(tree_.Header().Columns()[static_cast<std::size_t>(column)].Color);
+    return colour.isValid() ? QBrush(colour) : QBrush();
+  }
+
   void PaintSelection(QPainter& painter, const QRect& rect, int section) const {
     QColor fill = selection_.isValid() ? selection_ : QApplication::palette().color(QPalette::Highlight);
     const QColor frame = fill;

@@ -3,7 +3,11 @@
 // names the owner of a socket only where that socket has sent data): a TCP
 // listener on the loopback address, connections to it that have exchanged a
 // byte each way, and a UDP socket.
-//   portolan-sockets [CONNECTIONS]   (default 3, at most 20)
+//   portolan-sockets [CONNECTIONS [CHANGE_FILE]]   (default 3, at most 20)
+// Once CHANGE_FILE exists, it changes what it holds, so that a refresh has
+// something of each kind to show: the first connection's listening end stops
+// sending (both ends change state), the last connection and the UDP socket
+// close at once (their endpoints go).
 
 #include <winsock2.h>
 #include <windows.h>
@@ -24,7 +28,14 @@ class Socket {
   Socket(Socket&& other) noexcept : socket_(other.socket_) { other.socket_ = INVALID_SOCKET; }
   Socket(const Socket&) = delete;
   Socket& operator=(const Socket&) = delete;
-  Socket& operator=(Socket&&) = delete;
+  Socket& operator=(Socket&& other) noexcept {
+    if (this != &other) {
+      Socket old(socket_);
+      socket_ = other.socket_;
+      other.socket_ = INVALID_SOCKET;
+    }
+    return *this;
+  }
   ~Socket() {
     if (socket_ != INVALID_SOCKET) {
       closesocket(socket_);
@@ -55,6 +66,15 @@ u_short PortOf(const Socket& socket) {
   int size = sizeof address;
   getsockname(socket.Get(), reinterpret_cast<sockaddr*>(&address), &size);
   return ntohs(address.sin_port);
+}
+
+// Closes at once, without lingering in TIME_WAIT.
+void Abort(Socket& socket) {
+  linger hard{};
+  hard.l_onoff = 1;
+  hard.l_linger = 0;
+  setsockopt(socket.Get(), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&hard), sizeof hard);
+  socket = Socket(INVALID_SOCKET);
 }
 
 bool Exchange(const Socket& a, const Socket& b) {
@@ -93,13 +113,27 @@ int main(int argc, char** argv) {
     held.push_back(std::move(client));
     held.push_back(std::move(server));
   }
-  const Socket datagram(socket(AF_INET, SOCK_DGRAM, 0));
+  Socket datagram(socket(AF_INET, SOCK_DGRAM, 0));
   if (datagram.Valid()) {
     Bind(datagram);
   }
   std::printf("portolan-sockets: listening on 127.0.0.1:%u with %d connections\n",
               static_cast<unsigned>(PortOf(listener)), static_cast<int>(held.size() / 2));
   std::fflush(stdout);
+  const char* changeFile = argc > 2 ? argv[2] : nullptr;
+  if (changeFile != nullptr) {
+    while (GetFileAttributesA(changeFile) == INVALID_FILE_ATTRIBUTES) {
+      Sleep(200);
+    }
+    if (held.size() >= 4) {
+      shutdown(held[1].Get(), SD_SEND);
+      Abort(held[held.size() - 1]);
+      Abort(held[held.size() - 2]);
+    }
+    Abort(datagram);
+    std::puts("portolan-sockets: changed");
+    std::fflush(stdout);
+  }
   Sleep(INFINITE);
   return 0;
 }

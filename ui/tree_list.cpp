@@ -380,6 +380,14 @@ int TTreeListBase::GetImageIndex(TTreeListNode* node, int column, TImageKind kin
   return index;
 }
 
+TRowColors TTreeListBase::GetRowColors(TTreeListNode* node) {
+  TRowColors colors;
+  if (node != nullptr && OnGetRowColors) {
+    OnGetRowColors(*this, node, colors);
+  }
+  return colors;
+}
+
 void TTreeListBase::AfterCellPaint(TCanvas& canvas, TTreeListNode* node, int column, const TRect& cellRect) {
   if (OnAfterCellPaint) {
     OnAfterCellPaint(*this, canvas, node, column, cellRect);

@@ -144,6 +144,16 @@ struct THeaderHitInfo {
 };
 
 enum class TTextType { Normal, Static };
+
+// How a row stands out from the list: its background where it is not
+// selected, and the stripe drawn at its left edge where it is, as the
+// selection then covers the row; clDefault for none.
+struct TRowColors {
+  TColor Background = clDefault;
+  TColor Stripe = clDefault;
+
+  bool operator==(const TRowColors&) const = default;
+};
 enum class TImageKind { Normal, Selected, State, Overlay };
 
 // A tree list in a form description: the control, its look, its sort at
@@ -164,6 +174,7 @@ struct TTreeDesc {
   std::string_view onDblClick{};
   std::string_view onFreeNode{};
   std::string_view onChange{};
+  std::string_view onGetRowColors{};
 };
 
 // Everything of the tree list but the type of its records. Nodes passed in
@@ -253,6 +264,8 @@ class TTreeListBase : public TControl {
   // The image of the cell from the given kind's list, or -1.
   int GetImageIndex(TTreeListNode* node, int column, TImageKind kind);
   void AfterCellPaint(TCanvas& canvas, TTreeListNode* node, int column, const TRect& cellRect);
+  // How the row stands out; none where no handler says.
+  TRowColors GetRowColors(TTreeListNode* node);
   void HeaderClick(int column);
   // A left click on a cell: the peer has made its row the focused one.
   void ColumnClick(int column);
@@ -289,6 +302,7 @@ class TTreeListBase : public TControl {
   std::function<void(TTreeListBase& sender, TCanvas& targetCanvas, TTreeListNode* node, int column,
                      const TRect& cellRect)>
       OnAfterCellPaint;
+  std::function<void(TTreeListBase& sender, TTreeListNode* node, TRowColors& colors)> OnGetRowColors;
   std::function<void(TTreeListBase& sender, TTreeListNode* node, int column, TPoint point, bool& askParent,
                      TPopupMenu*& popupMenu)>
       OnGetPopupMenu;

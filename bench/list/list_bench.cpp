@@ -5,7 +5,12 @@
 // TCP rows changed state, a tenth of all rows vanished and as many are new,
 // at 1,000, 10,000 and 100,000 endpoints; each refresh also with the plain
 // linear search, in the same run; then the figures of the toolkit's view of
-// the list (view_figures.h). Prints one figure a line as `name: value unit`;
+// the list (view_figures.h). The refreshes light their changes, as the
+// window does by default; at 100,000 endpoints the changed refresh is also
+// timed with highlights off, and the ratio printed. Ending highlights is
+// timed as the tick that ends them: all of a changed refresh's at each
+// size, and those of 1,000 changed rows in lists of 10,000 and 100,000
+// rows, whose times should be alike. Prints one figure a line as `name: value unit`;
 // times are medians in milliseconds, with the cost per endpoint in
 // nanoseconds.
 
@@ -54,7 +59,8 @@ struct Figures {
   double changed = 0;
 };
 
-Figures Measure(const Tables& base, const Tables& changed, const FinderFactory& finder, int runs) {
+Figures Measure(const Tables& base, const Tables& changed, const FinderFactory& finder, int runs,
+                bool highlights = true) {
   std::vector<double> fills;
   std::vector<double> unchanged;
   std::vector<double> changes;
@@ -62,6 +68,7 @@ Figures Measure(const Tables& base, const Tables& changed, const FinderFactory& 
     PreparedSnapshot snapshot;
     bench::QuietDesktop desktop;
     TFormPortolan form(desktop.Get(snapshot), finder());
+    form.NHighlightChanges.SetChecked(highlights);
     snapshot.Prepare(base.tcp, base.udp);
     fills.push_back(Milliseconds([&] { form.FillList(); }));
     snapshot.Prepare(base.tcp, base.udp);
@@ -75,6 +82,73 @@ Figures Measure(const Tables& base, const Tables& changed, const FinderFactory& 
 void Print(const std::string& name, double value, const char* unit) {
   std::printf("%s: %.3f %s\n", name.c_str(), value, unit);
   std::fflush(stdout);
+}
+
+std::size_t LitRows(const TFormPortolan& form) {
+  std::size_t lit = 0;
+  const auto& tree = std::as_const(form.VTS);
+  for (const ui::TTreeListNode* n = tree.GetFirst(); n != nullptr; n = tree.GetNextSibling(n)) {
+    if (tree.NodeData(*n).Lit.Kind() != Highlight::None) {
+      ++lit;
+    }
+  }
+  return lit;
+}
+
+struct Ending {
+  double milliseconds = 0;
+  std::size_t rows = 0;  // the highlights ended
+};
+
+// The list filled from `base`, then refreshed with `changed`, which lights
+// rows, then once more with nothing new; the ticks until the highlights are
+// due, and the one that ends them, timed.
+Ending TimeEnding(const Tables& base, const Tables& changed, int runs) {
+  std::vector<double> times;
+  std::size_t rows = 0;
+  for (int run = 0; run < runs; ++run) {
+    PreparedSnapshot snapshot;
+    bench::QuietDesktop desktop;
+    TFormPortolan form(desktop.Get(snapshot), std::make_unique<HashedEntryFinder>());
+    snapshot.Prepare(base.tcp, base.udp);
+    form.FillList();
+    snapshot.Prepare(changed.tcp, changed.udp);
+    form.RefreshList();
+    snapshot.Prepare(changed.tcp, changed.udp);
+    form.RefreshList();
+    rows = LitRows(form);
+    const int interval = form.TimerHighlight.Interval();
+    const int ticks = (form.FHighlightTime + interval - 1) / interval;
+    for (int tick = 1; tick < ticks; ++tick) {
+      form.TimerHighlight.Tick();
+    }
+    times.push_back(Milliseconds([&] { form.TimerHighlight.Tick(); }));
+    if (LitRows(form) != 0) {
+      std::fprintf(stderr, "highlights left after their time\n");
+    }
+  }
+  return {Median(times), rows};
+}
+
+// The base with the state of its first `count` TCP connections changed.
+Tables FewChanged(const Tables& base, std::size_t count) {
+  Tables changed = base;
+  for (std::size_t i = 0; i < count && i < changed.tcp.size(); ++i) {
+    changed.tcp[i].State = changed.tcp[i].State % 12 + 1;
+  }
+  return changed;
+}
+
+void PrintEndingFigures(const Tables& base, const Tables& changed, const std::string& n, int runs) {
+  const Ending all = TimeEnding(base, changed, runs);
+  Print("end_highlights_" + n, all.milliseconds, "ms");
+  Print("end_highlights_rows_" + n, static_cast<double>(all.rows), "rows");
+  Print("end_highlights_per_row_" + n, all.milliseconds * 1e6 / static_cast<double>(std::max<std::size_t>(all.rows, 1)),
+        "ns");
+  if (base.tcp.size() + base.udp.size() >= 10000) {
+    const Ending few = TimeEnding(base, FewChanged(base, 1000), runs);
+    Print("end_highlights_of_1000_rows_in_" + n, few.milliseconds, "ms");
+  }
 }
 
 // One pass of a filter over the rows of a filled list, each row's record
@@ -156,12 +230,16 @@ int main(int argc, char** argv) {
     Print("reference_refresh_changed_" + n, reference.changed, "ms");
     Print("reference_over_hashed_unchanged_" + n, reference.unchanged / fast.unchanged, "x");
     Print("reference_over_hashed_changed_" + n, reference.changed / fast.changed, "x");
+    PrintEndingFigures(base, changed, n, size.runs);
     if (size.endpoints == 10000) {
       at10000 = fast;
     } else if (size.endpoints == 100000) {
       Print("growth_fill_100000_over_10000", fast.fill / at10000.fill, "x");
       Print("growth_refresh_unchanged_100000_over_10000", fast.unchanged / at10000.unchanged, "x");
       Print("growth_refresh_changed_100000_over_10000", fast.changed / at10000.changed, "x");
+      const Figures off = Measure(base, changed, hashed, size.runs, false);
+      Print("refresh_changed_highlights_off_100000", off.changed, "ms");
+      Print("refresh_changed_highlights_on_over_off_100000", fast.changed / off.changed, "x");
     }
   }
   bench::PrintViewFigures(argc, argv);

@@ -1,12 +1,14 @@
 // portolan-screenshot FILE.png [--live] [--details DETAILS.png]
-// [--options OPTIONS.png] [--filter FILTER.png]: draws the main window off
+// [--options OPTIONS.png] [--filter FILTER.png] [--changes CHANGES.png]:
+// draws the main window off
 // screen (Qt's offscreen platform) and writes it to a PNG file; with
 // --filter also the window with ":443" typed into its filter box; with
 // --details also the details
 // dialog of a row, as a double click opens it: the sample's web browser, or
 // the first row with a program path; with --options also the window as an
 // ordinary user sees it (the note on hidden processes shown) with its
-// options menu open.
+// options menu open; with --changes also the window after a refresh in
+// which endpoints came, went and changed state, its rows highlighted.
 // The window shows a fixed sample of a Linux machine's endpoints, so that
 // every run draws the same picture, or with --live the machine's own; its
 // options are the defaults, whatever the user's settings file holds.
@@ -18,6 +20,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -104,7 +107,32 @@ constexpr std::int32_t kTimeWait = 11;
 
 class SampleSnapshot final : public portolan::EndpointSnapshot {
  public:
+  // While `later` holds: the sample a while on, some connections opened,
+  // closed or changed.
+  explicit SampleSnapshot(const std::atomic<bool>& later) : later_(later) {}
+
   void GetTcpUdpTable() override {
+    TakeSample();
+    if (later_) {
+      std::erase_if(TcpTable, [](const File_Rec& entry) {
+        return entry.LocalPort == "40588" || entry.LocalPort == "52114";
+      });
+      std::erase_if(UdpTable, [](const File_Rec& entry) { return entry.LocalPort == "40321"; });
+      for (File_Rec& entry : TcpTable) {
+        if (entry.LocalPort == "53320") {
+          entry.State = kTimeWait;
+        } else if (entry.LocalPort == "40622") {
+          entry.State = kCloseWait;
+        }
+      }
+      TcpTable.push_back(Endpoint(kChromium, kEstablished, "192.168.1.20", "40644", "140.82.121.4", "443"));
+      TcpTable.push_back(Endpoint(kSsh, kEstablished, "192.168.1.20", "52120", "198.51.100.23", "22"));
+      UdpTable.push_back(Endpoint(kChromium, 0, "192.168.1.20", "59104"));
+    }
+  }
+
+ private:
+  void TakeSample() {
     TcpTable = {
         Endpoint(kSshd, kListen, "0.0.0.0", "22", "0.0.0.0", "0"),
         Endpoint(kSshd, kEstablished, "192.168.1.20", "22", "192.168.1.7", "51522"),
@@ -131,6 +159,8 @@ class SampleSnapshot final : public portolan::EndpointSnapshot {
         Endpoint6(kChrony, 0, "::1", "323", "", "", true),
     };
   }
+
+  const std::atomic<bool>& later_;
 };
 
 // Every option at its default: nothing is read, nothing is kept.
@@ -217,7 +247,11 @@ bool ShootOptions(portolan::TFormPortolan& form, QWidget& window, const std::str
 
 class SampleSnapshots final : public portolan::SnapshotMaker {
  public:
-  std::unique_ptr<portolan::EndpointSnapshot> MakeSnapshot() override { return std::make_unique<SampleSnapshot>(); }
+  std::unique_ptr<portolan::EndpointSnapshot> MakeSnapshot() override {
+    return std::make_unique<SampleSnapshot>(Later);
+  }
+  // The snapshots taken from now on are of the sample a while on.
+  std::atomic<bool> Later{false};
 };
 
 // Runs the event loop until the first snapshot has been merged.
@@ -243,11 +277,26 @@ bool ShootFilter(portolan::TFormPortolan& form, QWidget& window, const std::stri
   return saved;
 }
 
+// The window after a refresh that finds the sample a while on, drawn.
+bool ShootChanges(portolan::TFormPortolan& form, SampleSnapshots& sample, QWidget& window,
+                  const std::string& file) {
+  sample.Later = true;
+  form.BTNRefresh.Click();
+  WaitForTheList(form);
+  QApplication::processEvents();
+  const bool saved = window.grab().save(QString::fromStdString(file), "PNG");
+  if (!saved) {
+    std::fprintf(stderr, "portolan-screenshot: cannot write %s\n", file.c_str());
+  }
+  return saved;
+}
+
 struct ShotFiles {
   std::string window;
   std::string details;
   std::string options;
   std::string filter;
+  std::string changes;
 };
 
 int Shoot(const ShotFiles& files, bool live) {
@@ -285,7 +334,10 @@ int Shoot(const ShotFiles& files, bool live) {
   if (!files.details.empty() && !ShootDetails(form, files.details)) {
     return 1;
   }
-  return files.options.empty() || ShootOptions(form, window, files.options) ? 0 : 1;
+  if (!files.options.empty() && !ShootOptions(form, window, files.options)) {
+    return 1;
+  }
+  return files.changes.empty() || live || ShootChanges(form, sample, window, files.changes) ? 0 : 1;
 }
 
 }  // namespace
@@ -306,10 +358,11 @@ int main(int argc, char** argv) {
   files.details = fileAfter("--details");
   files.options = fileAfter("--options");
   files.filter = fileAfter("--filter");
+  files.changes = fileAfter("--changes");
   if (arguments.size() != 1 || arguments.front().starts_with("--")) {
     std::fputs(
         "usage: portolan-screenshot FILE.png [--live] [--details DETAILS.png] [--options OPTIONS.png]"
-        " [--filter FILTER.png]\n",
+        " [--filter FILTER.png] [--changes CHANGES.png]\n",
         stderr);
     return 2;
   }

@@ -70,9 +70,12 @@ inline ui::TTreeListNode* NodeAt(const TFormPortolan& form, std::size_t index) {
   return node;
 }
 
-// A window over its own fake desktop.
+// A window over its own fake desktop. Highlighted changes start off, as if
+// that were the option's default, so that a row whose endpoint went away
+// goes at once; the settings file can still switch them on.
 class ListTest : public ::testing::Test {
  protected:
+  ListTest() { form.NHighlightChanges.SetChecked(false); }
   // Makes the window, whose first fill takes these tables.
   void Fill(FileTable tcp, FileTable udp = {}) {
     snapshot.SetNext(std::move(tcp), std::move(udp));
@@ -85,6 +88,7 @@ class ListTest : public ::testing::Test {
   }
   // The show-local option as the settings file holds it when the window starts.
   void StoreShowLocal(bool show) { desktop.settings.Values["Set.ShowLocal"] = show ? "1" : "0"; }
+  void StoreHighlightChanges(bool on) { desktop.settings.Values["Set.HighlightChanges"] = on ? "1" : "0"; }
   std::vector<TMyRec> Rows() const { return RowsOf(form); }
   // One field of every row, in list order.
   std::vector<std::string> Column(std::string TMyRec::*field) const {

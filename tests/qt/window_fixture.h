@@ -116,7 +116,9 @@ struct CommandSeams {
 
 // The window over the snapshots given, whose maker must outlive the
 // fixture. Its thread is the test's: by default a snapshot is taken and
-// merged before the click that asked for it returns.
+// merged before the click that asked for it returns. Highlighted changes
+// start off, as if that were the option's default, so that a row whose
+// endpoint went away goes at once; a test may switch them on before Show.
 class WindowFixture : public ::testing::Test {
  protected:
   explicit WindowFixture(SnapshotMaker& snapshots, CommandSeams seams = {})
@@ -124,7 +126,9 @@ class WindowFixture : public ::testing::Test {
                      seams.processes != nullptr ? *seams.processes : processes,
                      seams.clipboard != nullptr ? *seams.clipboard : clipboard,
                      seams.files != nullptr ? *seams.files : files,
-                     seams.windows != nullptr ? *seams.windows : windows, windowThread}} {}
+                     seams.windows != nullptr ? *seams.windows : windows, windowThread}} {
+    form.NHighlightChanges.SetChecked(false);
+  }
   ~WindowFixture() override { window.reset(); }
 
   // Makes the window, whose create handler takes the first snapshot, and

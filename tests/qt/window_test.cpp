@@ -11,8 +11,10 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include "forms/colors.h"
 #include "forms/portolan_texts.h"
 #include "mainwindow/columns.h"
+#include "qt/look.h"
 #include "tests/param_name.h"
 #include "tests/qt/window_fixture.h"
 
@@ -255,6 +257,63 @@ TEST_F(WindowTest, GridLinesAndTheSelectionInTheListsColours) {
   EXPECT_GT(blend.green(), blend.red());
   EXPECT_GT(blend.green(), blend.blue());
   EXPECT_EQ(shown.pixelColor(selected.center().x(), selected.top()), QColor(0, 128, 64));
+}
+
+// A refresh that adds, changes and removes rows paints them green, yellow
+// and red. The selected row keeps the selection's colour, the same as on a
+// plain row, and shows its highlight as a stripe at its left edge.
+TEST_F(WindowTest, ARefreshPaintsAddedChangedAndGoneRowsInTheirColours) {
+  form.NHighlightChanges.SetChecked(true);
+  Start({Tcp("80", 2), Tcp("81"), Tcp("82")});
+  const auto select = [this](const char* port) {
+    ui::TTreeListNode* node = form.VTS.ShownAt(static_cast<std::size_t>(RowWith(kLocalPortSection, port)));
+    form.VTS.SetSelected(node, true);
+    form.VTS.SetFocusedNode(node);
+  };
+  select("80");
+  Refresh({Tcp("80", 5), Tcp("82"), Tcp("83")});
+  ASSERT_EQ(Cell(SelectedRow(), kLocalPortSection), "80");
+  const auto cellOf = [this](const char* port, int section) {
+    return View().visualRect(Model().index(RowWith(kLocalPortSection, port), section));
+  };
+  QImage shown = View().viewport()->grab().toImage();
+  struct Expected {
+    const char* port;
+    ui::TColor colour;
+  };
+  const Expected expected[] = {{"81", forms::kGoneRowColor}, {"82", ui::clWhite}, {"83", forms::kAddedRowColor}};
+  for (const Expected& e : expected) {
+    for (const int section : {kProcessSection, kLocalPortSection, kManageSection}) {
+      EXPECT_EQ(MostOf(shown, cellOf(e.port, section)), qt::ToQColor(e.colour)) << e.port << " " << section;
+    }
+  }
+  const QRect changed = cellOf("80", kProcessSection);
+  const QColor selection = MostOf(shown, cellOf("80", kLocalPortSection));
+  EXPECT_NE(selection, qt::ToQColor(forms::kChangedRowColor));
+  EXPECT_EQ(shown.pixelColor(changed.left() + 3, changed.center().y()), qt::ToQColor(forms::kChangedStripeColor));
+  const QColor iconAfterStripe = shown.pixelColor(changed.left() + 3 + 5, changed.center().y());
+  EXPECT_EQ(shown.pixelColor(changed.center().x(), changed.top()), QColor(0, 128, 64));
+
+  // The plain row selected: the same selection colour, and the icon at the
+  // cell's left, where no stripe pushes it aside.
+  select("82");
+  shown = View().viewport()->grab().toImage();
+  EXPECT_EQ(MostOf(shown, cellOf("82", kLocalPortSection)), selection);
+  const QRect plainFirst = cellOf("82", kProcessSection);
+  EXPECT_EQ(shown.pixelColor(plainFirst.left() + 3, plainFirst.center().y()),
+            iconAfterStripe);
+  EXPECT_EQ(MostOf(shown, cellOf("80", kLocalPortSection)), qt::ToQColor(forms::kChangedRowColor));
+
+  // Once the highlights end, the view shows plain rows and the gone one has gone.
+  Refresh({Tcp("80", 5), Tcp("82"), Tcp("83")});
+  const int ticks = (form.FHighlightTime + form.TimerHighlight.Interval() - 1) / form.TimerHighlight.Interval();
+  for (int tick = 0; tick < ticks; ++tick) {
+    form.TimerHighlight.Tick();
+  }
+  EXPECT_EQ(RowWith(kLocalPortSection, "81"), -1);
+  shown = View().viewport()->grab().toImage();
+  EXPECT_EQ(MostOf(shown, cellOf("83", kLocalPortSection)), QColor(Qt::white));
+  EXPECT_EQ(MostOf(shown, cellOf("80", kLocalPortSection)), QColor(Qt::white));
 }
 
 TEST_F(WindowTest, ACutCellTellsItsTextInATooltip) {

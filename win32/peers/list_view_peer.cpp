@@ -13,6 +13,7 @@ constexpr int kTextPadding = 12;      // a cell's text margins, in design pixels
 constexpr int kImageGap = 4;          // between a cell's image and its text
 constexpr int kTipWidth = 600;        // the widest tip before it wraps
 constexpr BYTE kSelectionBlend = 64;  // of 255: the selection colour over the background
+constexpr int kStripeWidth = 5;        // the selected row's highlight, at its left edge
 
 int ColumnFormat(ui::TAlignment alignment) {
   switch (alignment) {
@@ -363,6 +364,7 @@ LRESULT ListViewPeer::AnswerCustomDraw(NMLVCUSTOMDRAW& draw) {
     case CDDS_ITEMPREPAINT:
       // Its cells and its frame are painted next: the row's state is asked once.
       rowSelected_ = Send(LVM_GETITEMSTATE, draw.nmcd.dwItemSpec, LVIS_SELECTED) != 0;
+      rowColors_ = tree_.GetRowColors(NodeAt(static_cast<int>(draw.nmcd.dwItemSpec)));
       SetCellColors(draw);
       return CDRF_NOTIFYSUBITEMDRAW | CDRF_NOTIFYPOSTPAINT;
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
@@ -380,8 +382,8 @@ LRESULT ListViewPeer::AnswerCustomDraw(NMLVCUSTOMDRAW& draw) {
 }
 
 // A selected row stands on the selection colour blended into the list's
-// background, framed in the selection colour; a column of its own colour
-// keeps it elsewhere.
+// background, framed in the selection colour; elsewhere a row's highlight
+// covers it, and a column of its own colour keeps it.
 void ListViewPeer::SetCellColors(NMLVCUSTOMDRAW& draw) {
   const ui::TTreeLook& look = tree_.Look();
   const COLORREF background = ToColorRef(look.Color, GetSysColor(COLOR_WINDOW));
@@ -390,6 +392,10 @@ void ListViewPeer::SetCellColors(NMLVCUSTOMDRAW& draw) {
     draw.nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED);
     draw.clrTextBk =
         Blend(ToColorRef(look.SelectionColor, GetSysColor(COLOR_HIGHLIGHT)), background, kSelectionBlend);
+    return;
+  }
+  if (rowColors_.Background != ui::clDefault) {
+    draw.clrTextBk = ToColorRef(rowColors_.Background, background);
     return;
   }
   const int column = (draw.nmcd.dwDrawStage & CDDS_SUBITEM) != 0 ? TreeColumn(draw.iSubItem) : -1;
@@ -421,6 +427,14 @@ void ListViewPeer::FrameSelection(const NMLVCUSTOMDRAW& draw) {
   Send(LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&bounds));
   const OwnedBrush frame(CreateSolidBrush(ToColorRef(look.SelectionColor, GetSysColor(COLOR_HIGHLIGHT))));
   FrameRect(draw.nmcd.hdc, &bounds, frame.Get());
+  // The row's highlight, which the selection covers: a stripe inside the
+  // frame at the row's left edge.
+  if (rowColors_.Stripe != ui::clDefault) {
+    const RECT stripe{bounds.left + 1, bounds.top + 1, bounds.left + 1 + Context().dpi.Scale(kStripeWidth),
+                      bounds.bottom - 1};
+    const OwnedBrush brush(CreateSolidBrush(ToColorRef(rowColors_.Stripe, GetSysColor(COLOR_HIGHLIGHT))));
+    FillRect(draw.nmcd.hdc, &stripe, brush.Get());
+  }
 }
 
 RECT ListViewPeer::CellRect(int row, int nativeColumn) const {

@@ -115,6 +115,7 @@ class ListViewPeer final : public ControlPeer {
   bool taking_ = false;       // telling the tree: what it reports back is the control's
   bool building_ = false;     // the native columns are being made
   bool rowSelected_ = false;  // of the row being painted
+  ui::TRowColors rowColors_;  // of the row being painted
 };
 
 }  // namespace portolan::win32::peers

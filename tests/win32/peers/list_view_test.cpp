@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 
+#include "forms/colors.h"
 #include "forms/picture_names.h"
 #include "forms/portolan_texts.h"
 #include "desktop/system_snapshots.h"
@@ -167,6 +168,54 @@ TEST_F(WindowTest, SelectionFollowsItsRowAcrossRefreshes) {
   EXPECT_EQ(NativeSelected(), 0);
   EXPECT_EQ(NativeFocused(), 0);
   EXPECT_EQ(form->VTS.SelectedNode(), form->VTS.NodeAt(0));
+}
+
+// A cell's pixel as the list paints it, 0xRRGGBB.
+std::uint32_t CellPixel(const Pixels& painting, const RECT& cell, int x) {
+  return painting.At(x < 0 ? cell.right + x : cell.left + x, (cell.top + cell.bottom) / 2);
+}
+
+std::uint32_t Rgb(ui::TColor color) {
+  return (std::uint32_t{ui::RedOf(color)} << 16) | (std::uint32_t{ui::GreenOf(color)} << 8) | ui::BlueOf(color);
+}
+
+// A refresh that adds, changes and removes rows paints them green, yellow
+// and red. The selected row keeps the selection's colour, the same as on a
+// plain row, and shows its highlight as a stripe at its left edge.
+TEST_F(WindowTest, ARefreshPaintsAddedChangedAndGoneRowsInTheirColours) {
+  highlightChanges = true;
+  Start({Row("a.exe", "1", 2), Row("b.exe", "2"), Row("c.exe", "3")});
+  SelectRow(0);
+  Refresh({Row("a.exe", "1", 5), Row("c.exe", "3"), Row("d.exe", "4")});
+  ASSERT_EQ(ItemCount(), 4);
+  ASSERT_EQ(CellText(NativeSelected(), 0), "a.exe");
+  const auto cell = [this](int row, int nativeColumn) {
+    RECT rect{};
+    rect.top = nativeColumn;
+    rect.left = LVIR_BOUNDS;
+    SendMessageA(List(), LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
+    return rect;
+  };
+  constexpr int kLocalPort = 3;
+  Pixels painting = PaintedClient(List());
+  struct Expected {
+    int row;
+    ui::TColor colour;
+  };
+  for (const Expected e : {Expected{1, forms::kGoneRowColor}, Expected{2, ui::clWhite},
+                           Expected{3, forms::kAddedRowColor}}) {
+    EXPECT_EQ(CellPixel(painting, cell(e.row, kLocalPort), -4), Rgb(e.colour)) << CellText(e.row, 0);
+  }
+  const std::uint32_t selection = CellPixel(painting, cell(0, kLocalPort), -4);
+  EXPECT_NE(selection, Rgb(forms::kChangedRowColor));
+  EXPECT_EQ(CellPixel(painting, cell(0, 0), 3), Rgb(forms::kChangedStripeColor));
+
+  SelectRow(2);
+  Pump();
+  painting = PaintedClient(List());
+  EXPECT_EQ(CellPixel(painting, cell(2, kLocalPort), -4), selection);
+  EXPECT_NE(CellPixel(painting, cell(2, 0), 3), Rgb(forms::kChangedStripeColor));
+  EXPECT_EQ(CellPixel(painting, cell(0, kLocalPort), -4), Rgb(forms::kChangedRowColor));
 }
 
 // Rows come and go above the view: the selected row stays at its height.

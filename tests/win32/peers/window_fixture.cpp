@@ -126,6 +126,7 @@ void WindowTest::Start(FileTable tcp, FileTable udp) {
   ui::FormWindows& formWindows = nativeDialogs ? static_cast<ui::FormWindows&>(dialogs) : windows;
   form.emplace(Desktop{snapshot, privilege, *imageLists, *systemIcons, settings, shell, messages, places, processes,
                        clipboard, files, formWindows, windowThread});
+  form->NHighlightChanges.SetChecked(highlightChanges);
   form->DoCreate();
   peers = std::make_unique<win32::peers::FormPeers>(*form, *context);
   dialogs.SetOwner(Window(*form), &*context);

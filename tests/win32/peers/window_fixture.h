@@ -132,6 +132,9 @@ class WindowTest : public ::testing::Test {
   bool TopmostBand() const;
   RECT ClientBounds(const ui::TComponent& control) const;
 
+  // Whether the window starts with highlighted changes on; off, a row whose
+  // endpoint went away goes at once.
+  bool highlightChanges = false;
   TempFolder folder;
   CallLog calls;
   FakeSnapshot snapshot{&calls};
