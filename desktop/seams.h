@@ -3,14 +3,17 @@
 // a window needs. Every platform layer implements them; tests use fakes.
 // None of them reports an error but where a result says so.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "controls/system_icons.h"
@@ -21,8 +24,11 @@
 
 namespace portolan {
 
-// The settings file, read and written one key at a time; it is never read
-// or written whole, and comes into being with the first key written.
+// The settings file, read and written by keys; it is never read or written
+// whole, and comes into being with the first key written.
+// A key of the settings file and its value.
+using SettingsValue = std::pair<std::string, std::string>;
+
 class SettingsFile {
  public:
   SettingsFile() = default;
@@ -33,6 +39,12 @@ class SettingsFile {
   virtual std::optional<std::string> ReadString(std::string_view section, std::string_view key) = 0;
   // False where the file cannot be written.
   virtual bool WriteString(std::string_view section, std::string_view key, std::string_view value) = 0;
+  // Writes several keys of one section; false where any could not be
+  // written. One key after the other, unless the file can do better.
+  virtual bool WriteStrings(std::string_view section, std::span<const SettingsValue> values) {
+    return std::all_of(values.begin(), values.end(),
+                       [&](const SettingsValue& v) { return WriteString(section, v.first, v.second); });
+  }
   // Where the file is, as the user should be told.
   virtual std::string Path() const = 0;
 

@@ -209,8 +209,16 @@ std::optional<std::string> ReadIniValue(const std::string& path, std::string_vie
 
 bool WriteIniValue(const std::string& path, std::string_view section, std::string_view key,
                    std::string_view value) {
+  const std::pair<std::string, std::string> one(key, value);
+  return WriteIniValues(path, section, {&one, 1});
+}
+
+bool WriteIniValues(const std::string& path, std::string_view section,
+                    std::span<const std::pair<std::string, std::string>> values) {
   // A key that cannot be written makes no directory either.
-  if (path.empty() || !IniWithValue({}, section, key, value)) {
+  if (path.empty() || !std::all_of(values.begin(), values.end(), [&](const auto& v) {
+        return IniWithValue({}, section, v.first, v.second).has_value();
+      })) {
     return false;
   }
   const std::optional<OwnedFile> place = LocateOwnedFile(path, true);
@@ -236,15 +244,19 @@ bool WriteIniValue(const std::string& path, std::string_view section, std::strin
     }
     text = std::move(*read);
   }
-  const std::optional<std::string> changed = IniWithValue(text, section, key, value);
-  // A file grown too large would read as holding no key at all.
-  if (!changed || changed->size() > kLargestIniFile) {
-    return false;
+  std::string changed = text;
+  for (const auto& [key, value] : values) {
+    std::optional<std::string> next = IniWithValue(changed, section, key, value);
+    // A file grown too large would read as holding no key at all.
+    if (!next || next->size() > kLargestIniFile) {
+      return false;
+    }
+    changed = std::move(*next);
   }
-  if (file->Exists && *changed == text) {
+  if (file->Exists && changed == text) {
     return true;
   }
-  return ReplaceOwnedFile(*file, *changed, file->Exists ? file->Mode : 0600);
+  return ReplaceOwnedFile(*file, changed, file->Exists ? file->Mode : 0600);
 }
 
 }  // namespace portolan::linux

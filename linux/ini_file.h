@@ -23,8 +23,10 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace portolan::linux {
 
@@ -58,5 +60,11 @@ std::optional<std::string> ReadIniValue(const std::string& path, std::string_vie
 // IniWithValue refuses the key.
 bool WriteIniValue(const std::string& path, std::string_view section, std::string_view key,
                    std::string_view value);
+
+// Writes several keys of one section as WriteIniValue writes one, in one
+// replacement of the file: all of them or, where any cannot be written,
+// none.
+bool WriteIniValues(const std::string& path, std::string_view section,
+                    std::span<const std::pair<std::string, std::string>> values);
 
 }  // namespace portolan::linux

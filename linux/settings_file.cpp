@@ -18,4 +18,8 @@ bool IniSettingsFile::WriteString(std::string_view section, std::string_view key
   return WriteIniValue(path_, section, key, value);
 }
 
+bool IniSettingsFile::WriteStrings(std::string_view section, std::span<const SettingsValue> values) {
+  return WriteIniValues(path_, section, values);
+}
+
 }  // namespace portolan::linux

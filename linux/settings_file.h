@@ -5,6 +5,7 @@
 // rules of linux/ini_file.h.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@ class IniSettingsFile final : public SettingsFile {
 
   std::optional<std::string> ReadString(std::string_view section, std::string_view key) override;
   bool WriteString(std::string_view section, std::string_view key, std::string_view value) override;
+  // In one replacement of the file.
+  bool WriteStrings(std::string_view section, std::span<const SettingsValue> values) override;
   std::string Path() const override { return path_; }
 
  private:

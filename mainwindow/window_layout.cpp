@@ -143,7 +143,7 @@ WindowLayout ReadWindowLayout(SettingsFile& file, const WindowLayout& defaults, 
 }
 
 bool WriteWindowLayout(SettingsFile& file, const WindowLayout& layout) {
-  std::vector<std::pair<std::string, std::string>> keys;
+  std::vector<SettingsValue> keys;
   if (layout.place.Corner) {
     keys.emplace_back(kLeft, std::to_string(layout.place.Corner->X));
     keys.emplace_back(kTop, std::to_string(layout.place.Corner->Y));
@@ -161,8 +161,7 @@ bool WriteWindowLayout(SettingsFile& file, const WindowLayout& layout) {
   keys.emplace_back(kColumnOrder, order);
   keys.emplace_back(kSortColumn, std::to_string(layout.sortColumn));
   keys.emplace_back(kSortDescending, layout.sortDirection == ui::TSortDirection::Descending ? "1" : "0");
-  return std::all_of(keys.begin(), keys.end(),
-                     [&](const auto& key) { return file.WriteString(kWindowSection, key.first, key.second); });
+  return file.WriteStrings(kWindowSection, keys);
 }
 
 }  // namespace portolan

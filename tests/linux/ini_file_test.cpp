@@ -217,6 +217,32 @@ TEST_F(IniFileTest, WritingKeepsEverythingElseTheLineEndsAndThePermissions) {
   EXPECT_EQ(Names(tree.Root()), std::vector<std::string>{"Portolan.ini"});
 }
 
+// Several keys go in one replacement of the file, all of them or none.
+TEST_F(IniFileTest, SeveralKeysAreWrittenAtOnceOrNotAtAll) {
+  tree.Write("Portolan.ini", "[Set]\nShowLocal=0\n[Window]\nWidth=500\n");
+  const std::string path = tree.Path("Portolan.ini");
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+  const std::vector<std::pair<std::string, std::string>> refused = {{"Width", "640"}, {"Bad=Key", "1"}};
+  EXPECT_FALSE(WriteIniValues(path, "Window", refused));
+  EXPECT_EQ(Read(path), "[Set]\nShowLocal=0\n[Window]\nWidth=500\n");
+
+  const std::vector<std::pair<std::string, std::string>> keys = {{"Width", "640"}, {"Height", "480"}, {"Width", "800"}};
+  ASSERT_TRUE(WriteIniValues(path, "Window", keys));
+  EXPECT_EQ(Read(path), "[Set]\nShowLocal=0\n[Window]\nWidth=800\nHeight=480\n");
+  EXPECT_EQ(Names(tree.Root()), std::vector<std::string>{"Portolan.ini"});
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+
+  // Nothing to change: the file is left as it is.
+  ASSERT_TRUE(WriteIniValues(path, "Window", keys));
+  struct stat again {};
+  ASSERT_EQ(::stat(path.c_str(), &again), 0);
+  EXPECT_EQ(again.st_ino, after.st_ino);
+}
+
 TEST_F(IniFileTest, AKeyAlreadyHeldIsNotWrittenAgain) {
   tree.Write("Portolan.ini", "[Set]\nShowLocal=0\n");
   const std::string path = tree.Path("Portolan.ini");
