@@ -200,6 +200,7 @@ inline constexpr std::array kPmOptionsItems = {
     OptionItem("NAlwaysTop", texts::kAlwaysTop, 3),
     OptionItem("NShowInfo", texts::kShowInfo, 4),
     OptionItem("NShowIPv6", texts::kShowIPv6, 5, true),
+    OptionItem("NResolveNames", texts::kResolveNames, 6, true),
     ui::TMenuItemDesc{.name = "NRestartLine", .caption = texts::kMenuLine},
     ui::TMenuItemDesc{
         .name = "NRestartElevated", .caption = texts::kMenuRestartElevated, .onClick = "NRestartElevatedClick"},

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "forms/portolan_desc.h"
@@ -131,6 +132,12 @@ TFormPortolan::TFormPortolan(const Desktop& desktop, std::unique_ptr<EntryFinder
       finder_(finder != nullptr ? std::move(finder) : std::make_unique<HashedEntryFinder>()),
       snapshot_(desktop_.snapshots.MakeSnapshot()) {
   LoadDescription();
+  if (desktop_.hostNames != nullptr) {
+    names_ = std::make_unique<NameResolver>(desktop_.hostNames, desktop_.windowThread,
+                                            [this](const std::vector<std::string>& addresses) {
+                                              NamesArrived(addresses);
+                                            });
+  }
 }
 
 // A snapshot still being taken is let go first: nothing of the window is
@@ -138,6 +145,7 @@ TFormPortolan::TFormPortolan(const Desktop& desktop, std::unique_ptr<EntryFinder
 // the base: the list's rows are freed while the window can still answer for
 // them.
 TFormPortolan::~TFormPortolan() {
+  names_.reset();
   if (run_ != nullptr) {
     run_->Abandon(kCloseWait);
     run_.reset();
@@ -175,6 +183,7 @@ void TFormPortolan::LoadDescription() {
   Bind(VTS.OnCompareNodes, tree.onCompareNodes);
   VTS.LoadTree(tree);
   VTS.Header().SetColumns(StartColumns());
+  VTS.Header().SetOrder(StartOrder());
   Bind(VTS.OnGetText, tree.onGetText);
   Bind(VTS.OnGetImageIndex, tree.onGetImageIndex);
   Bind(VTS.OnHeaderClick, tree.onHeaderClick);
@@ -292,7 +301,14 @@ ui::TCheckBox* TFormPortolan::OptionBox(int tag) {
   return nullptr;
 }
 
-ui::TMenuItem* TFormPortolan::OptionItemAlone(int tag) { return NShowIPv6.Tag() == tag ? &NShowIPv6 : nullptr; }
+ui::TMenuItem* TFormPortolan::OptionItemAlone(int tag) {
+  for (ui::TMenuItem* item : {&NShowIPv6, &NResolveNames}) {
+    if (item->Tag() == tag) {
+      return item;
+    }
+  }
+  return nullptr;
+}
 
 bool TFormPortolan::OptionChecked(int tag) {
   if (const ui::TCheckBox* box = OptionBox(tag)) {
@@ -307,6 +323,27 @@ bool TFormPortolan::OptionChecked(int tag) {
 void TFormPortolan::ShowIPv6Changed() {
   const bool saved = SaveSetting(NShowIPv6.Tag());
   BTNRefresh.Click();
+  ReportUnsaved(saved);
+}
+
+void TFormPortolan::ResolveNamesChanged() {
+  const bool saved = SaveSetting(NResolveNames.Tag());
+  if (names_ != nullptr) {
+    if (NResolveNames.Checked()) {
+      for (ui::TTreeListNode* node = VTS.GetFirst(); node != nullptr; node = VTS.GetNextSibling(node)) {
+        AskName(std::as_const(VTS).NodeData(*node));
+      }
+    } else {
+      names_->Forget();
+    }
+    if (VTS.Header().SortColumn() == ColumnIndex(Col::RemoteHost)) {
+      for (ui::TTreeListNode* node = VTS.GetFirst(); node != nullptr; node = VTS.GetNextSibling(node)) {
+        VTS.NodeData(*node);
+      }
+      SortByHeader();
+    }
+    VTS.Invalidate();
+  }
   ReportUnsaved(saved);
 }
 
@@ -454,7 +491,11 @@ void TFormPortolan::NOptionClick(ui::TComponent& sender) {
     box->Click();
   } else if (ui::TMenuItem* alone = OptionItemAlone(item->Tag())) {
     alone->SetChecked(!alone->Checked());
-    ShowIPv6Changed();
+    if (alone == &NShowIPv6) {
+      ShowIPv6Changed();
+    } else {
+      ResolveNamesChanged();
+    }
   }
 }
 
@@ -603,6 +644,8 @@ void TFormPortolan::AddRow(const File_Rec& entry, Protocol protocol, std::string
   }
   if (HiddenAsLocal(row) || HiddenAsIpv6(entry)) {
     VTS.DeleteNode(&node);
+  } else {
+    AskName(row);
   }
 }
 
@@ -679,6 +722,11 @@ void TFormPortolan::VTSGetText(ui::TTreeListBase&, ui::TTreeListNode* node, int 
       break;
     case CellKind::Nothing:
       break;
+    case CellKind::HostName:
+      if (const std::string* name = HostName(*row)) {
+        cellText = *name;
+      }
+      break;
   }
 }
 
@@ -694,9 +742,67 @@ void TFormPortolan::VTSCompareNodes(const ui::TTreeListBase&, const ui::TTreeLis
                                     const ui::TTreeListNode* node2, int column, int& result) {
   const TMyRec* a = VTS.GetNodeData(node1);
   const TMyRec* b = VTS.GetNodeData(node2);
-  if (a != nullptr && b != nullptr) {
+  if (a == nullptr || b == nullptr) {
+    return;
+  }
+  if (column == ColumnIndex(Col::RemoteHost)) {
+    const std::string* nameA = HostName(*a);
+    const std::string* nameB = HostName(*b);
+    result = CompareFoldedText(nameA != nullptr ? *nameA : std::string_view(),
+                               nameB != nullptr ? *nameB : std::string_view());
+  } else {
     CompareRows(*a, *b, column, result);
   }
+}
+
+// ---- Host names --------------------------------------------------------------
+
+namespace {
+
+// Whether the row's remote address is a host's: a TCP row that is no
+// listener, to an address that is no wildcard.
+bool HasRemoteHost(const TMyRec& row) {
+  constexpr std::size_t kListenState = 2;
+  return IsTcpProtocol(row.Protocol) && row.State != texts::kTcpStates[kListenState - 1] &&
+         NameableAddress(row.RemoteIP);
+}
+
+}  // namespace
+
+void TFormPortolan::AskName(const TMyRec& row) {
+  if (names_ != nullptr && NResolveNames.Checked() && HasRemoteHost(row)) {
+    names_->Ask(row.RemoteIP);
+  }
+}
+
+const std::string* TFormPortolan::HostName(const TMyRec& row) const {
+  if (names_ == nullptr || !NResolveNames.Checked() || !HasRemoteHost(row)) {
+    return nullptr;
+  }
+  return names_->Name(row.RemoteIP);
+}
+
+void TFormPortolan::NamesArrived(const std::vector<std::string>& addresses) {
+  if (!NResolveNames.Checked()) {
+    return;
+  }
+  const std::unordered_set<std::string_view> arrived(addresses.begin(), addresses.end());
+  const bool sortedByName = VTS.Header().SortColumn() == ColumnIndex(Col::RemoteHost);
+  std::vector<ui::TTreeListNode*> rows;
+  for (ui::TTreeListNode* node = VTS.GetFirst(); node != nullptr; node = VTS.GetNextSibling(node)) {
+    const TMyRec& row = std::as_const(VTS).NodeData(*node);
+    if (HasRemoteHost(row) && arrived.contains(row.RemoteIP)) {
+      rows.push_back(node);
+    }
+  }
+  if (sortedByName && !rows.empty()) {
+    // The rows whose names came may have to move: they count as written.
+    for (ui::TTreeListNode* node : rows) {
+      VTS.NodeData(*node);
+    }
+    SortByHeader();
+  }
+  VTS.RepaintRows(std::move(rows));
 }
 
 // A click on a header sorts by its column, the other way round than the

@@ -86,6 +86,18 @@ void TreeModel::Reload() {
   endResetModel();
 }
 
+void TreeModel::RowsChanged(const std::vector<ui::TTreeListNode*>& nodes) {
+  if (columns_.empty()) {
+    return;
+  }
+  for (const ui::TTreeListNode* node : nodes) {
+    const QModelIndex first = IndexOf(node, 0);
+    if (first.isValid()) {
+      emit dataChanged(first, index(first.row(), columnCount() - 1), {Qt::DisplayRole});
+    }
+  }
+}
+
 int TreeModel::ColumnOf(int section) const {
   return section >= 0 && static_cast<std::size_t>(section) < columns_.size()
              ? columns_[static_cast<std::size_t>(section)]
@@ -113,15 +125,6 @@ QModelIndex TreeModel::IndexOf(const ui::TTreeListNode* node, int section) const
   return row < static_cast<std::size_t>(rows_) ? index(static_cast<int>(row), shown) : QModelIndex();
 }
 
-std::vector<int> TreeModel::ShownColumns() const {
-  std::vector<int> shown;
-  const std::vector<ui::TColumn>& columns = tree_.Header().Columns();
-  for (std::size_t column = 0; column < columns.size(); ++column) {
-    if (columns[column].Visible()) {
-      shown.push_back(static_cast<int>(column));
-    }
-  }
-  return shown;
-}
+std::vector<int> TreeModel::ShownColumns() const { return tree_.Header().ShownColumns(); }
 
 }  // namespace portolan::qt

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <utility>
 
 #include "text/ascii_case.h"
@@ -24,7 +25,37 @@ void TTreeHeader::SetSortDirection(TSortDirection direction) {
 
 void TTreeHeader::SetColumns(std::vector<TColumn> columns) {
   columns_ = std::move(columns);
+  order_.resize(columns_.size());
+  std::iota(order_.begin(), order_.end(), 0);
   tree_.Notify(TChange::Columns);
+}
+
+bool TTreeHeader::SetOrder(std::vector<int> order) {
+  std::vector<int> sorted = order;
+  std::sort(sorted.begin(), sorted.end());
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    if (sorted[i] != static_cast<int>(i)) {
+      return false;
+    }
+  }
+  if (sorted.size() != columns_.size()) {
+    return false;
+  }
+  if (order != order_) {
+    order_ = std::move(order);
+    tree_.Notify(TChange::Columns);
+  }
+  return true;
+}
+
+std::vector<int> TTreeHeader::ShownColumns() const {
+  std::vector<int> shown;
+  for (const int column : order_) {
+    if (columns_[static_cast<std::size_t>(column)].Visible()) {
+      shown.push_back(column);
+    }
+  }
+  return shown;
 }
 
 void TTreeHeader::SetColumnOptions(int column, TColumnOptions options) {
@@ -291,6 +322,22 @@ void TTreeListBase::Notify(TChange what) {
   } else if (std::find(held_.begin(), held_.end(), what) == held_.end()) {
     held_.push_back(what);
   }
+}
+
+void TTreeListBase::RepaintRows(std::vector<TTreeListNode*> nodes) {
+  if (nodes.empty()) {
+    return;
+  }
+  if (updateCount_ > 0) {
+    Notify(TChange::Invalidate);
+    return;
+  }
+  repaint_ = std::move(nodes);
+  struct Forget {
+    std::vector<TTreeListNode*>& rows;
+    ~Forget() { rows.clear(); }
+  } forget{repaint_};
+  Changed(TChange::RowTexts);
 }
 
 void TTreeListBase::SetFocus() {

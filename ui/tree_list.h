@@ -107,7 +107,15 @@ class TTreeHeader {
   void SetSortDirection(TSortDirection direction);
 
   const std::vector<TColumn>& Columns() const { return columns_; }
+  // Sets the columns; their order on screen is then that of their indexes.
   void SetColumns(std::vector<TColumn> columns);
+  // The columns' indexes in their order on screen, left to right.
+  const std::vector<int>& Order() const { return order_; }
+  // Takes an order that names every column once; false, and the order
+  // stays, for any other.
+  bool SetOrder(std::vector<int> order);
+  // The shown columns' indexes in their order on screen.
+  std::vector<int> ShownColumns() const;
   // Replaces a column's whole option set.
   void SetColumnOptions(int column, TColumnOptions options);
   // The user dragged a divider: the width within the column's limits, on a
@@ -121,6 +129,7 @@ class TTreeHeader {
   int sortColumn_ = -1;
   TSortDirection sortDirection_ = TSortDirection::Ascending;
   std::vector<TColumn> columns_;
+  std::vector<int> order_;
 };
 
 // Where the header was clicked.
@@ -223,6 +232,13 @@ class TTreeListBase : public TControl {
   bool Focused() const { return hasInputFocus_; }
   void SetFocus();
   void Invalidate() { Notify(TChange::Invalidate); }
+  // Asks the peer to paint these rows again, in one notice: their texts
+  // changed outside their records. Within an update the whole list is
+  // painted again at its end.
+  void RepaintRows(std::vector<TTreeListNode*> nodes);
+  // While the peer hears of RowTexts: the rows to paint again, hidden ones
+  // among them; empty at any other time.
+  const std::vector<TTreeListNode*>& RowsToRepaint() const { return repaint_; }
 
   const TTreeLook& Look() const { return look_; }
   // Takes the description's settings but the handlers; the compare handler
@@ -341,6 +357,7 @@ class TTreeListBase : public TControl {
   TImageList* stateImages_ = nullptr;
   int updateCount_ = 0;
   std::vector<TChange> held_;  // the notices held back, each once
+  std::vector<TTreeListNode*> repaint_;  // see RowsToRepaint
   // What the view shows, as the peer last said; the row kept in place
   // through an update, and its distance from the first row in view.
   TTreeListNode* viewTop_ = nullptr;

@@ -82,7 +82,7 @@ TEST_F(LayoutTest, TheLeastWidthShowsTheBottomButtonsWhole) {
 
 // Each option: its key's tag on its check box, the box's default, and a
 // check item of the box's caption and tag in the options menu, in order;
-// then the option of the menu alone, checked by default.
+// then the options of the menu alone, checked by default.
 TEST_F(LayoutTest, EachOptionHasItsBoxKeyDefaultAndMenuItem) {
   struct Option {
     const ui::TCheckBox* box;
@@ -90,18 +90,30 @@ TEST_F(LayoutTest, EachOptionHasItsBoxKeyDefaultAndMenuItem) {
   };
   const Option options[] = {
       {&form.CBShowLocal, true}, {&form.CBAutoRefresh, false}, {&form.CBAlwaysTop, true}, {&form.CBShowInfo, false}};
-  // The check boxes' items, the IPv6 option's item (it has no box), then a
+  struct MenuOption {
+    const ui::TMenuItem* item;
+    std::string_view caption;
+    std::string_view key;
+  };
+  const MenuOption menuOptions[] = {{&form.NShowIPv6, "显示IPv6连接", "ShowIPv6"},
+                                    {&form.NResolveNames, "解析主机名", "ResolveNames"}};
+  // The check boxes' items, the items of the options without a box, then a
   // line and the item that starts the program again as an administrator.
   const std::vector<ui::TMenuItem*>& items = form.PmOptions.Items();
-  ASSERT_EQ(items.size(), std::size(options) + 3);
-  const ui::TMenuItem& ipv6 = *items[std::size(options)];
-  EXPECT_EQ(&ipv6, &form.NShowIPv6);
-  EXPECT_EQ(ipv6.Caption(), "显示IPv6连接");
-  EXPECT_EQ(ipv6.Tag(), kOptionKeys.back().tag);
-  EXPECT_EQ(kOptionKeys.back().key, "ShowIPv6");
-  EXPECT_TRUE(ipv6.IsCheckItem());
-  EXPECT_TRUE(ipv6.Checked());
-  EXPECT_TRUE(items[std::size(options) + 1]->IsLine());
+  ASSERT_EQ(items.size(), std::size(options) + std::size(menuOptions) + 2);
+  ASSERT_EQ(kOptionKeys.size(), std::size(options) + std::size(menuOptions));
+  for (std::size_t i = 0; i < std::size(menuOptions); ++i) {
+    const std::size_t at = std::size(options) + i;
+    const ui::TMenuItem& item = *items[at];
+    SCOPED_TRACE(item.Name());
+    EXPECT_EQ(&item, menuOptions[i].item);
+    EXPECT_EQ(item.Caption(), menuOptions[i].caption);
+    EXPECT_EQ(item.Tag(), kOptionKeys[at].tag);
+    EXPECT_EQ(kOptionKeys[at].key, menuOptions[i].key);
+    EXPECT_TRUE(item.IsCheckItem());
+    EXPECT_TRUE(item.Checked());
+  }
+  EXPECT_TRUE(items[std::size(options) + std::size(menuOptions)]->IsLine());
   EXPECT_EQ(items.back()->Caption(), "以管理员身份重新运行");
   EXPECT_FALSE(items.back()->IsCheckItem());
   for (std::size_t i = 0; i < std::size(options); ++i) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/desktop/fake_host_lookup.h"
@@ -84,6 +85,8 @@ TEST_F(NameResolverTest, AnswersThatComeMeanwhileMakeOneBatch) {
   ASSERT_TRUE(lookup->WaitRunning(3));
   lookup->SetOpen(true);
   ASSERT_TRUE(lookup->WaitDone(3));
+  // The workers hand their answers on right after the lookups end.
+  std::this_thread::sleep_for(milliseconds(200));
   RunUntilArrived(3);
   EXPECT_EQ(batches, 1U);
   EXPECT_FALSE(thread.Waiting());

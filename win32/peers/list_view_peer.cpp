@@ -135,6 +135,14 @@ void ListViewPeer::Changed(ui::TChange what) {
       ShowImages();
       InvalidateRect(Handle(), nullptr, FALSE);
       break;
+    case ui::TChange::RowTexts:
+      for (const ui::TTreeListNode* node : tree_.RowsToRepaint()) {
+        const std::size_t row = tree_.ShownIndex(node);
+        if (row != ui::TTreeListBase::kNoRow) {
+          Send(LVM_REDRAWITEMS, row, static_cast<LPARAM>(row));
+        }
+      }
+      break;
     case ui::TChange::InputFocus:
       TakeFocus();
       break;
@@ -176,12 +184,7 @@ void ListViewPeer::ShowImages() {
 
 void ListViewPeer::ShowColumns() {
   const std::vector<ui::TColumn>& columns = tree_.Header().Columns();
-  std::vector<int> wanted;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (columns[i].Visible()) {
-      wanted.push_back(static_cast<int>(i));
-    }
-  }
+  const std::vector<int> wanted = tree_.Header().ShownColumns();
   const Dpi& dpi = Context().dpi;
   const ui::ScopedFlag building(building_);
   if (wanted != shown_) {
