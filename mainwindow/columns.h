@@ -82,7 +82,7 @@ inline constexpr std::array<ColumnInfo, kColumnCount> kColumns = {{
      &TMyRec::FileDescription, CompareFoldedText},
     {Col::Company, texts::kHeaderCompany, 80, false, kLeft, CellKind::Field, &TMyRec::Company, CompareFoldedText},
     {Col::Remark, texts::kHeaderRemark, 50, false, kLeft, CellKind::Field, &TMyRec::Mark, nullptr},
-    {Col::RemoteHost, texts::kHeaderRemoteHost, 120, true, kLeft, CellKind::HostName, nullptr, CompareFoldedText},
+    {Col::RemoteHost, texts::kHeaderRemoteHost, 100, true, kLeft, CellKind::HostName, nullptr, CompareFoldedText},
 }};
 
 constexpr bool ColumnsInOrder() {

@@ -104,6 +104,8 @@ struct CommandSeams {
   Clipboard* clipboard = nullptr;
   FileManager* files = nullptr;
   ui::FormWindows* windows = nullptr;
+  // The host names; none looked up where null.
+  std::shared_ptr<HostLookup> hostNames{};
 };
 
 // The window over the snapshots given, whose maker must outlive the
@@ -116,7 +118,7 @@ class WindowFixture : public ::testing::Test {
                      seams.processes != nullptr ? *seams.processes : processes,
                      seams.clipboard != nullptr ? *seams.clipboard : clipboard,
                      seams.files != nullptr ? *seams.files : files,
-                     seams.windows != nullptr ? *seams.windows : windows, windowThread}} {}
+                     seams.windows != nullptr ? *seams.windows : windows, windowThread, seams.hostNames}} {}
   ~WindowFixture() override { window.reset(); }
 
   // Makes the window, whose create handler takes the first snapshot, and

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kProcessSection = 0;
 constexpr int kLocalPortSection = 3;
-constexpr int kManageSection = 7;
+constexpr int kManageSection = 8;
 
 ShownMenu RowMenu(bool hasPath) {
   return {{"进程信息", hasPath},  {"-", true},           {"结束进程(&E)", hasPath}, {"-", true},
@@ -87,7 +87,8 @@ TEST_F(MenuTest, AltOOpensTheOptionsMenuBelowItsButton) {
                                                   {"自动刷新", true, false},
                                                   {"始终保持在其他窗口前端", true, true},
                                                   {"显示文件详细信息", true, false},
-                                                  {"显示IPv6连接", true, true}}}));
+                                                  {"显示IPv6连接", true, true},
+                                                  {"解析主机名", true, true}}}));
   const QWidget& button = Find("BTNOptions");
   EXPECT_EQ(menus.At[0], button.mapToGlobal(button.rect().bottomLeft() + QPoint(0, 1)));
   EXPECT_TRUE(form.CBShowInfo.Checked());
