@@ -424,8 +424,8 @@ int TTreeListBase::SearchColumn() const {
       columns[static_cast<std::size_t>(sorted)].Visible()) {
     return sorted;
   }
-  const auto shown = std::find_if(columns.begin(), columns.end(), [](const TColumn& c) { return c.Visible(); });
-  return shown == columns.end() ? -1 : static_cast<int>(shown - columns.begin());
+  const std::vector<int> shown = header_.ShownColumns();
+  return shown.empty() ? -1 : shown.front();
 }
 
 TTreeListNode* TTreeListBase::IncrementalSearch(std::string_view typed) {

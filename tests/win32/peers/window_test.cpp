@@ -304,7 +304,7 @@ const OptionCase kOptions[] = {
     {"AlwaysTop", &TFormPortolan::CBAlwaysTop, "AlwaysTop", true,
      [](WindowTest& t, TFormPortolan&) { return static_cast<OptionTest&>(t).InTopmostBand(); }},
     {"ShowInfo", &TFormPortolan::CBShowInfo, "ShowInfo", false,
-     [](WindowTest& t, TFormPortolan&) { return static_cast<OptionTest&>(t).Columns() == 11; }},
+     [](WindowTest& t, TFormPortolan&) { return static_cast<OptionTest&>(t).Columns() == 12; }},
 };
 
 TEST_P(OptionTest, ClickWritesTheKeyAndTakesEffect) {
