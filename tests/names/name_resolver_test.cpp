@@ -8,9 +8,11 @@
 // as the message loop would.
 
 #include "names/name_resolver.h"
+#include "names/names_at_once.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -214,6 +216,21 @@ TEST_F(NameResolverTest, GoingWhileLookupsRunNeitherWaitsNorDelivers) {
   ASSERT_TRUE(lookup->WaitDone(NameResolver::kMaxLookups));
   EXPECT_FALSE(thread.RunNext(milliseconds(100)));
   EXPECT_TRUE(arrived.empty());
+}
+
+// Without a window: the names that come in time, the calling thread waiting
+// no longer than it was told, even for a lookup that never ends in time.
+TEST(NamesAtOnceTest, TheNamesThatComeWithinTheWait) {
+  auto lookup = std::make_shared<FakeHostLookup>();
+  lookup->SetName("192.0.2.1", "one.example");
+  lookup->SetName("192.0.2.2", "two.example");
+  EXPECT_EQ(NamesAtOnce(lookup, {"192.0.2.1", "192.0.2.2", "192.0.2.9", "192.0.2.1"}, seconds(10)),
+            (std::map<std::string, std::string>{{"192.0.2.1", "one.example"}, {"192.0.2.2", "two.example"}}));
+  lookup->SetOpen(false);
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_TRUE(NamesAtOnce(lookup, {"192.0.2.1"}, milliseconds(100)).empty());
+  EXPECT_LT(std::chrono::steady_clock::now() - before, seconds(2));
+  lookup->SetOpen(true);
 }
 
 struct AddressCase {
