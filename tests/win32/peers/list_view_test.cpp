@@ -302,6 +302,12 @@ TEST_F(WindowTest, CutCellsTipTheirWholeText) {
 // after each cell.
 TEST_F(WindowTest, ManageCellsShowTheGlyph) {
   Start(MixedRows(), MixedUdp());
+  // Wide enough that the manage column is whole in view.
+  RECT frame{};
+  GetWindowRect(Window(*form), &frame);
+  SetWindowPos(Window(*form), nullptr, 0, 0, frame.right - frame.left + 300, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
   RECT client{};
   GetClientRect(List(), &client);
   BITMAPINFO info{};

@@ -613,8 +613,9 @@ TEST_F(WindowTest, AltOOpensTheOptionsMenuBelowItsButton) {
   Pump();
   ASSERT_EQ(menus.Shown.size(), 1U);
   EXPECT_EQ(menus.Shown[0].Items,
-            (Strings{"显示本地连接", "自动刷新", "始终保持在其他窗口前端", "显示文件详细信息", "显示IPv6连接"}));
-  EXPECT_EQ(menus.Shown[0].Checked, (std::vector<bool>{true, false, true, false, true}));
+            (Strings{"显示本地连接", "自动刷新", "始终保持在其他窗口前端", "显示文件详细信息", "显示IPv6连接",
+                     "解析主机名"}));
+  EXPECT_EQ(menus.Shown[0].Checked, (std::vector<bool>{true, false, true, false, true, true}));
   RECT button{};
   GetWindowRect(Window(form->BTNOptions), &button);
   EXPECT_EQ(menus.Shown[0].At.x, button.left);
