@@ -69,17 +69,21 @@ class FakeHostLookup final : public HostLookup {
     const std::lock_guard lock(mutex_);
     return most_;
   }
-  // Waits, at most 10 s, until `count` lookups run at once; false if they
-  // never did.
+  // Waits, at most kPatience, until `count` lookups run at once; false if
+  // they never did.
   bool WaitRunning(std::size_t count) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return running_ >= count; });
+    return changed_.wait_for(lock, kPatience, [&] { return running_ >= count; });
   }
-  // Waits, at most 10 s, until `count` lookups have ended in all.
+  // Waits, at most kPatience, until `count` lookups have ended in all.
   bool WaitDone(std::size_t count) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return done_ >= count; });
+    return changed_.wait_for(lock, kPatience, [&] { return done_ >= count; });
   }
+
+  // How long a test waits for workers at most: Wine can keep a new thread
+  // waiting for over a minute while the cores are busy.
+  static constexpr std::chrono::seconds kPatience{120};
 
  private:
   std::mutex mutex_;

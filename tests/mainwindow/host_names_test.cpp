@@ -71,7 +71,7 @@ class HostNamesTest : public ::testing::Test {
   // Runs what the workers post until `done` holds; false if it never did.
   bool RunUntil(const std::function<bool()>& done) {
     while (!done()) {
-      if (!desktop.windowThread.RunNext()) {
+      if (!desktop.windowThread.RunNext(FakeHostLookup::kPatience)) {
         return false;
       }
     }

@@ -42,7 +42,7 @@ class NameResolverTest : public ::testing::Test {
   // Runs what the workers post until `count` addresses have arrived.
   void RunUntilArrived(std::size_t count) {
     while (arrived.size() < count) {
-      ASSERT_TRUE(thread.RunNext()) << "only " << arrived.size() << " of " << count << " answers arrived";
+      ASSERT_TRUE(thread.RunNext(FakeHostLookup::kPatience)) << "only " << arrived.size() << " of " << count << " answers arrived";
     }
   }
 
@@ -88,7 +88,7 @@ TEST_F(NameResolverTest, AnswersThatComeMeanwhileMakeOneBatch) {
   lookup->SetOpen(true);
   ASSERT_TRUE(lookup->WaitDone(3));
   // The workers hand their answers on right after the lookups end.
-  std::this_thread::sleep_for(milliseconds(200));
+  std::this_thread::sleep_for(milliseconds(500));
   RunUntilArrived(3);
   EXPECT_EQ(batches, 1U);
   EXPECT_FALSE(thread.Waiting());
