@@ -242,6 +242,21 @@ class WindowThread {
   ~WindowThread() = default;
 };
 
+// The system's answer to which host name an address has, asked on a
+// resolver's worker, never on the window's thread: a call may wait for the
+// network for seconds. Workers share the object and may outlive the window.
+class HostLookup {
+ public:
+  HostLookup() = default;
+  HostLookup(const HostLookup&) = delete;
+  HostLookup& operator=(const HostLookup&) = delete;
+  virtual ~HostLookup() = default;
+  // The name of a numeric IPv4 or IPv6 address; none where the address has
+  // no name, is no address, or the system could not tell. Called from
+  // several threads at once.
+  virtual std::optional<std::string> NameOf(const std::string& address) = 0;
+};
+
 // Everything the main window is given to work with; all of it outlives the
 // window.
 struct Desktop {
@@ -258,6 +273,8 @@ struct Desktop {
   FileManager& files;
   ui::FormWindows& windows;  // the windows of the dialogs the window opens
   WindowThread& windowThread;
+  // The host names of remote addresses; none: the window looks up none.
+  std::shared_ptr<HostLookup> hostNames{};
 };
 
 }  // namespace portolan

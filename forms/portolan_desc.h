@@ -202,6 +202,7 @@ inline constexpr std::array kPmOptionsItems = {
     OptionItem("NShowInfo", texts::kShowInfo, 4),
     OptionItem("NShowIPv6", texts::kShowIPv6, 5, true),
     OptionItem("NHighlightChanges", texts::kHighlightChanges, 6, true),
+    OptionItem("NResolveNames", texts::kResolveNames, 7, true),
     ui::TMenuItemDesc{.name = "NRestartLine", .caption = texts::kMenuLine},
     ui::TMenuItemDesc{
         .name = "NRestartElevated", .caption = texts::kMenuRestartElevated, .onClick = "NRestartElevatedClick"},

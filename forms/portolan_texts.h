@@ -51,6 +51,7 @@ inline constexpr std::string_view kAlwaysTop = "始终保持在其他窗口前�
 inline constexpr std::string_view kShowInfo = "显示文件详细信息";
 inline constexpr std::string_view kShowIPv6 = "显示IPv6连接";
 inline constexpr std::string_view kHighlightChanges = "高亮显示变化";
+inline constexpr std::string_view kResolveNames = "解析主机名";
 inline constexpr std::string_view kEmailLabel = "Email:";
 
 // The row menu.
@@ -76,6 +77,7 @@ inline constexpr std::string_view kHeaderFilePath = "文件路径";
 inline constexpr std::string_view kHeaderFileDescription = "文件说明";
 inline constexpr std::string_view kHeaderCompany = "公司";
 inline constexpr std::string_view kHeaderRemark = "备注";
+inline constexpr std::string_view kHeaderRemoteHost = "远程主机";
 
 // The texts the window keeps in its fields.
 inline constexpr std::string_view kMsgSystemProcess = "系统进程，不能结束。";

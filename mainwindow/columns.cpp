@@ -19,4 +19,19 @@ std::vector<ui::TColumn> StartColumns() {
   return columns;
 }
 
+std::vector<int> StartOrder() {
+  std::vector<int> order;
+  order.reserve(kColumns.size());
+  for (const ColumnInfo& info : kColumns) {
+    if (info.column == Col::RemoteHost) {
+      continue;
+    }
+    order.push_back(ColumnIndex(info.column));
+    if (info.column == Col::RemotePort) {
+      order.push_back(ColumnIndex(Col::RemoteHost));
+    }
+  }
+  return order;
+}
+
 }  // namespace portolan

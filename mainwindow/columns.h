@@ -1,5 +1,5 @@
 #pragma once
-// The connection list's fourteen columns, in one table: header text, width
+// The connection list's fifteen columns, in one table: header text, width
 // and its limits, whether the column is shown at start, alignment, what a
 // cell shows and how the column sorts. Everything else names a column
 // through this table.
@@ -33,14 +33,17 @@ enum class Col : int {
   FileDescription,
   Company,
   Remark,
+  RemoteHost,  // the last, so that the columns before keep their numbers
 };
-inline constexpr int kColumnCount = 14;
+inline constexpr int kColumnCount = 15;
 
 constexpr int ColumnIndex(Col column) { return static_cast<int>(column); }
 
 // What a cell shows: one field of the row, the window's fixed security
-// level text, or nothing (the management glyph is painted instead).
-enum class CellKind { Field, SecurityLevel, Nothing };
+// level text, nothing (the management glyph is painted instead), or the
+// host name of the row's remote address, which the window's resolver keeps
+// rather than the row.
+enum class CellKind { Field, SecurityLevel, Nothing, HostName };
 
 struct ColumnInfo {
   Col column;
@@ -79,6 +82,7 @@ inline constexpr std::array<ColumnInfo, kColumnCount> kColumns = {{
      &TMyRec::FileDescription, CompareFoldedText},
     {Col::Company, texts::kHeaderCompany, 80, false, kLeft, CellKind::Field, &TMyRec::Company, CompareFoldedText},
     {Col::Remark, texts::kHeaderRemark, 50, false, kLeft, CellKind::Field, &TMyRec::Mark, nullptr},
+    {Col::RemoteHost, texts::kHeaderRemoteHost, 100, true, kLeft, CellKind::HostName, nullptr, CompareFoldedText},
 }};
 
 constexpr bool ColumnsInOrder() {
@@ -105,5 +109,9 @@ inline constexpr std::array kFileColumns = {Col::FilePath, Col::FileDescription,
 
 // The header's columns as the window starts.
 std::vector<ui::TColumn> StartColumns();
+
+// The columns' order on screen as the window starts: by index, but the
+// remote host right after the remote port.
+std::vector<int> StartOrder();
 
 }  // namespace portolan

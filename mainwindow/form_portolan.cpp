@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "forms/portolan_desc.h"
@@ -141,6 +142,12 @@ TFormPortolan::TFormPortolan(const Desktop& desktop, std::unique_ptr<EntryFinder
       finder_(finder != nullptr ? std::move(finder) : std::make_unique<HashedEntryFinder>()),
       snapshot_(desktop_.snapshots.MakeSnapshot()) {
   LoadDescription();
+  if (desktop_.hostNames != nullptr) {
+    names_ = std::make_unique<NameResolver>(desktop_.hostNames, desktop_.windowThread,
+                                            [this](const std::vector<std::string>& addresses) {
+                                              NamesArrived(addresses);
+                                            });
+  }
 }
 
 // A snapshot still being taken is let go first: nothing of the window is
@@ -148,6 +155,7 @@ TFormPortolan::TFormPortolan(const Desktop& desktop, std::unique_ptr<EntryFinder
 // the base: the list's rows are freed while the window can still answer for
 // them.
 TFormPortolan::~TFormPortolan() {
+  names_.reset();
   if (run_ != nullptr) {
     run_->Abandon(kCloseWait);
     run_.reset();
@@ -185,6 +193,7 @@ void TFormPortolan::LoadDescription() {
   Bind(VTS.OnCompareNodes, tree.onCompareNodes);
   VTS.LoadTree(tree);
   VTS.Header().SetColumns(StartColumns());
+  VTS.Header().SetColumnOrder(StartOrder());
   Bind(VTS.OnGetText, tree.onGetText);
   Bind(VTS.OnGetImageIndex, tree.onGetImageIndex);
   Bind(VTS.OnHeaderClick, tree.onHeaderClick);
@@ -345,7 +354,7 @@ ui::TCheckBox* TFormPortolan::OptionBox(int tag) {
 }
 
 ui::TMenuItem* TFormPortolan::OptionItemAlone(int tag) {
-  for (ui::TMenuItem* item : {&NShowIPv6, &NHighlightChanges}) {
+  for (ui::TMenuItem* item : {&NShowIPv6, &NHighlightChanges, &NResolveNames}) {
     if (item->Tag() == tag) {
       return item;
     }
@@ -374,6 +383,29 @@ void TFormPortolan::HighlightChangesChanged() {
   if (!Highlighting()) {
     constexpr std::uint64_t kEver = static_cast<std::uint64_t>(-1);
     EndHighlightsNow(kEver, kEver);
+  }
+  ReportUnsaved(saved);
+}
+
+void TFormPortolan::ResolveNamesChanged() {
+  const bool saved = SaveSetting(NResolveNames.Tag());
+  if (names_ != nullptr) {
+    if (NResolveNames.Checked()) {
+      for (ui::TTreeListNode* node = VTS.GetFirst(); node != nullptr; node = VTS.GetNextSibling(node)) {
+        AskName(std::as_const(VTS).NodeData(*node));
+      }
+    } else {
+      names_->Forget();
+    }
+    if (VTS.Header().SortColumn() == ColumnIndex(Col::RemoteHost)) {
+      // Every row's sort key changed: each is handed out for writing, so
+      // that the list places it anew.
+      for (ui::TTreeListNode* node = VTS.GetFirst(); node != nullptr; node = VTS.GetNextSibling(node)) {
+        VTS.NodeData(*node);
+      }
+      SortByHeader();
+    }
+    VTS.Invalidate();
   }
   ReportUnsaved(saved);
 }
@@ -524,8 +556,10 @@ void TFormPortolan::NOptionClick(ui::TComponent& sender) {
     alone->SetChecked(!alone->Checked());
     if (alone == &NShowIPv6) {
       ShowIPv6Changed();
-    } else {
+    } else if (alone == &NHighlightChanges) {
       HighlightChangesChanged();
+    } else {
+      ResolveNamesChanged();
     }
   }
 }
@@ -695,7 +729,10 @@ void TFormPortolan::AddRow(const File_Rec& entry, Protocol protocol, std::string
   }
   if (HiddenAsLocal(row) || HiddenAsIpv6(entry)) {
     VTS.DeleteNode(&node);
-  } else if (!mark.empty() && Highlighting()) {
+    return;
+  }
+  AskName(row);
+  if (!mark.empty() && Highlighting()) {
     Light(node, Highlight::Added);
   }
 }
@@ -773,6 +810,11 @@ void TFormPortolan::VTSGetText(ui::TTreeListBase&, ui::TTreeListNode* node, int 
       break;
     case CellKind::Nothing:
       break;
+    case CellKind::HostName:
+      if (const std::string* name = HostName(*row)) {
+        cellText = *name;
+      }
+      break;
   }
 }
 
@@ -788,9 +830,67 @@ void TFormPortolan::VTSCompareNodes(const ui::TTreeListBase&, const ui::TTreeLis
                                     const ui::TTreeListNode* node2, int column, int& result) {
   const TMyRec* a = VTS.GetNodeData(node1);
   const TMyRec* b = VTS.GetNodeData(node2);
-  if (a != nullptr && b != nullptr) {
+  if (a == nullptr || b == nullptr) {
+    return;
+  }
+  if (column == ColumnIndex(Col::RemoteHost)) {
+    const std::string* nameA = HostName(*a);
+    const std::string* nameB = HostName(*b);
+    result = CompareFoldedText(nameA != nullptr ? *nameA : std::string_view(),
+                               nameB != nullptr ? *nameB : std::string_view());
+  } else {
     CompareRows(*a, *b, column, result);
   }
+}
+
+// ---- Host names --------------------------------------------------------------
+
+namespace {
+
+// Whether the row's remote address is a host's: a TCP row that is no
+// listener, to an address that is no wildcard.
+bool HasRemoteHost(const TMyRec& row) {
+  constexpr std::size_t kListenState = 2;
+  return IsTcpProtocol(row.Protocol) && row.State != texts::kTcpStates[kListenState - 1] &&
+         NameableAddress(row.RemoteIP);
+}
+
+}  // namespace
+
+void TFormPortolan::AskName(const TMyRec& row) {
+  if (names_ != nullptr && NResolveNames.Checked() && HasRemoteHost(row)) {
+    names_->Ask(row.RemoteIP);
+  }
+}
+
+const std::string* TFormPortolan::HostName(const TMyRec& row) const {
+  if (names_ == nullptr || !NResolveNames.Checked() || !HasRemoteHost(row)) {
+    return nullptr;
+  }
+  return names_->Name(row.RemoteIP);
+}
+
+void TFormPortolan::NamesArrived(const std::vector<std::string>& addresses) {
+  if (!NResolveNames.Checked()) {
+    return;
+  }
+  const std::unordered_set<std::string_view> arrived(addresses.begin(), addresses.end());
+  const bool sortedByName = VTS.Header().SortColumn() == ColumnIndex(Col::RemoteHost);
+  std::vector<ui::TTreeListNode*> rows;
+  for (ui::TTreeListNode* node = VTS.GetFirst(); node != nullptr; node = VTS.GetNextSibling(node)) {
+    const TMyRec& row = std::as_const(VTS).NodeData(*node);
+    if (HasRemoteHost(row) && arrived.contains(row.RemoteIP)) {
+      rows.push_back(node);
+    }
+  }
+  if (sortedByName && !rows.empty()) {
+    // The rows whose names came may have to move: they count as written.
+    for (ui::TTreeListNode* node : rows) {
+      VTS.NodeData(*node);
+    }
+    SortByHeader();
+  }
+  VTS.RepaintRows(std::move(rows));
 }
 
 // A click on a header sorts by its column, the other way round than the

@@ -43,6 +43,7 @@
 #include "mainwindow/row_filter.h"
 #include "mainwindow/snapshot_run.h"
 #include "mainwindow/window_layout.h"
+#include "names/name_resolver.h"
 #include "ui/check_box.h"
 #include "ui/edit.h"
 #include "ui/form.h"
@@ -249,6 +250,8 @@ class TFormPortolan final : public ui::TForm {
   ui::TMenuItem NShowInfo{this, "NShowInfo"};
   ui::TMenuItem NShowIPv6{this, "NShowIPv6"};  // unchecked: IPv6-only endpoints are hidden
   ui::TMenuItem NHighlightChanges{this, "NHighlightChanges"};  // unchecked: no highlights, gone rows go at once
+  // Unchecked: no host name is looked up, and the remote host column is empty.
+  ui::TMenuItem NResolveNames{this, "NResolveNames"};
   ui::TMenuItem NRestartLine{this, "NRestartLine"};
   ui::TMenuItem NRestartElevated{this, "NRestartElevated"};
   ui::TTimer Timer1{this, "Timer1"};
@@ -350,6 +353,20 @@ class TFormPortolan final : public ui::TForm {
   void RestartHighlightTimer();
   // The connection count: every row but the gone ones.
   void ShowConnectionCount();
+  // The option "resolve host names" changed: on, the rows' addresses are
+  // asked for; off, the lookups not started are dropped. Either way the
+  // column is painted again.
+  void ResolveNamesChanged();
+
+  // ---- Host names ----------------------------------------------------------
+  // A TCP row's remote address, other than a listener's or a wildcard, is
+  // looked up once a row brings it; the name is the resolver's, not the
+  // row's, and shown while the option is on.
+  void AskName(const TMyRec& row);
+  const std::string* HostName(const TMyRec& row) const;
+  // A batch of names came: the rows with those addresses are painted again
+  // (and moved, where the list is sorted by host name).
+  void NamesArrived(const std::vector<std::string>& addresses);
   // Tells the user what could not be handed on to another program.
   void ReportUnopened(bool opened, const std::string& what);
   // Keeps the process just asked to end, open, for one look a while later.
@@ -393,6 +410,8 @@ class TFormPortolan final : public ui::TForm {
   std::uint64_t highlightTicks_ = 0;  // TimerHighlight's ticks so far
   std::uint64_t merges_ = 0;          // refreshes merged so far
   std::size_t goneCount_ = 0;
+  // The host names; null where the desktop looks up none.
+  std::unique_ptr<NameResolver> names_;
 };
 
 }  // namespace portolan

@@ -129,7 +129,7 @@ int CompareIpText(std::string_view a, std::string_view b) {
 
 bool CompareRows(const TMyRec& a, const TMyRec& b, int column, int& result) {
   const ColumnInfo* info = FindColumn(column);
-  if (info == nullptr || info->compare == nullptr) {
+  if (info == nullptr || info->compare == nullptr || info->field == nullptr) {
     return false;
   }
   result = info->compare(a.*info->field, b.*info->field);

@@ -30,8 +30,9 @@ int ComparePortText(std::string_view a, std::string_view b);
 int CompareIpText(std::string_view a, std::string_view b);
 
 // Compares a against b by the sort key of `column` (the column table's)
-// into `result`. Columns without a sort key, negative columns and columns
-// past the last: false, and `result` is left alone.
+// into `result`. Columns without a sort key or without a field of the row
+// (the host name), negative columns and columns past the last: false, and
+// `result` is left alone.
 bool CompareRows(const TMyRec& a, const TMyRec& b, int column, int& result);
 
 }  // namespace portolan

@@ -22,13 +22,14 @@ struct OptionKey {
   std::string_view key;
 };
 
-inline constexpr std::array<OptionKey, 6> kOptionKeys = {{
+inline constexpr std::array<OptionKey, 7> kOptionKeys = {{
     {1, "ShowLocal"},
     {2, "AutoRefresh"},
     {3, "AlwaysTop"},
     {4, "ShowInfo"},
     {5, "ShowIPv6"},
     {6, "HighlightChanges"},
+    {7, "ResolveNames"},
 }};
 
 // The option of a tag; null for any other tag.

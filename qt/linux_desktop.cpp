@@ -16,7 +16,7 @@ LinuxDesktop::LinuxDesktop(std::string settingsPath)
 
 Desktop LinuxDesktop::Get(SnapshotMaker& snapshots, PrivilegeSource& privilege) {
   return Desktop{snapshots, privilege,  imageLists_, *icons_, settings_, shell_,
-                 messages_, places_,    processes_,  clipboard_, files_, windows_, windowThread_};
+                 messages_, places_,    processes_,  clipboard_, files_, windows_, windowThread_, hostNames_};
 }
 
 void LinuxDesktop::SetWindow(QWidget& window, PeerContext& context) {

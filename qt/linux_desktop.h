@@ -12,6 +12,7 @@
 
 #include "controls/system_icons.h"
 #include "desktop/seams.h"
+#include "linux/host_names.h"
 #include "linux/places.h"
 #include "linux/process_ending.h"
 #include "linux/settings_file.h"
@@ -50,6 +51,7 @@ class LinuxDesktop {
   QtFileManager files_;
   QtFormWindows windows_;
   QtWindowThread windowThread_;
+  std::shared_ptr<HostLookup> hostNames_ = std::make_shared<linux::SystemHostLookup>();
 };
 
 // Names the application, gives its windows the program icon, and finds an

@@ -88,6 +88,18 @@ void TreeModel::Reload() {
   endResetModel();
 }
 
+void TreeModel::RowsChanged(const std::vector<ui::TTreeListNode*>& nodes) {
+  if (columns_.empty()) {
+    return;
+  }
+  for (const ui::TTreeListNode* node : nodes) {
+    const QModelIndex first = IndexOf(node, 0);
+    if (first.isValid()) {
+      emit dataChanged(first, index(first.row(), columnCount() - 1), {Qt::DisplayRole});
+    }
+  }
+}
+
 int TreeModel::ColumnOf(int section) const {
   return section >= 0 && static_cast<std::size_t>(section) < columns_.size()
              ? columns_[static_cast<std::size_t>(section)]

@@ -27,6 +27,8 @@ class TreeModel final : public QAbstractTableModel {
   // Takes the list's number of rows and its shown columns anew: one reset,
   // after which the view has no selection and no current cell.
   void Reload();
+  // Tells the view that the rows' cells changed: one notice per row shown.
+  void RowsChanged(const std::vector<ui::TTreeListNode*>& nodes);
   // Whether the list shows the columns the model has.
   bool SameColumns() const { return columns_ == ShownColumns(); }
 

@@ -301,6 +301,9 @@ void TreeListPeer::ShowOwn(ui::TChange what) {
     case ui::TChange::Invalidate:
       viewport()->update();
       break;
+    case ui::TChange::RowTexts:
+      model_->RowsChanged(tree_.RowsToRepaint());
+      break;
     default:
       break;
   }

@@ -1,5 +1,6 @@
 #include "snapshot/snapshot_text.h"
 
+#include <cstdint>
 #include <string>
 
 namespace portolan {
@@ -14,7 +15,19 @@ bool Flush(std::string& text, std::FILE* out) {
   return written;
 }
 
-bool WriteTable(bool tcp, const FileTable& table, bool ipv6, std::string& text, std::FILE* out) {
+// The RemoteHost field of a record, where names are written.
+void WriteName(bool tcp, const File_Rec& r, const std::map<std::string, std::string>& names, std::string& text) {
+  constexpr std::int32_t kListenState = 2;
+  text += '\t';
+  if (tcp && r.State != kListenState) {
+    if (const auto found = names.find(r.RemoteIP); found != names.end()) {
+      text += found->second;
+    }
+  }
+}
+
+bool WriteTable(bool tcp, const FileTable& table, bool ipv6, const std::map<std::string, std::string>* names,
+                std::string& text, std::FILE* out) {
   bool written = true;
   for (const File_Rec& r : table) {
     if (r.Ipv6Only && !ipv6) {
@@ -31,6 +44,9 @@ bool WriteTable(bool tcp, const FileTable& table, bool ipv6, std::string& text, 
       text += '\t';
       text += *field;
     }
+    if (names != nullptr) {
+      WriteName(tcp, r, *names, text);
+    }
     text += '\n';
     if (text.size() >= kOutputBlock) {
       written = Flush(text, out) && written;
@@ -41,13 +57,15 @@ bool WriteTable(bool tcp, const FileTable& table, bool ipv6, std::string& text, 
 
 }  // namespace
 
-bool WriteSnapshotText(const EndpointSnapshot& snapshot, std::FILE* out, bool ipv6) {
+bool WriteSnapshotText(const EndpointSnapshot& snapshot, std::FILE* out, bool ipv6,
+                       const std::map<std::string, std::string>* names) {
   std::string text =
       "Protocol\tState\tLocalIP\tLocalPort\tRemoteIP\tRemotePort\tPID\tProcessName\tFilePath\t"
-      "FileDescription\tCompany\tMark\n";
+      "FileDescription\tCompany\tMark";
+  text += names != nullptr ? "\tRemoteHost\n" : "\n";
   text.reserve(kOutputBlock + 4096);
-  const bool tcp = WriteTable(true, snapshot.TcpTable, ipv6, text, out);
-  const bool udp = WriteTable(false, snapshot.UdpTable, ipv6, text, out);
+  const bool tcp = WriteTable(true, snapshot.TcpTable, ipv6, names, text, out);
+  const bool udp = WriteTable(false, snapshot.UdpTable, ipv6, names, text, out);
   return tcp && udp && Flush(text, out) && std::fflush(out) == 0;
 }
 

@@ -33,6 +33,7 @@ enum class TChange {
   Header,      // a tree list's sort column or direction
   Columns,     // a tree list's column settings
   Invalidate,  // a request to repaint
+  RowTexts,    // a tree list's rows to paint again (RowsToRepaint), their texts changed
   InputFocus,  // a control asks for the keyboard focus
   StayOnTop,   // a form's place in the topmost band
   Placement,   // a form's place on the desktop, normal size or window state

@@ -345,6 +345,22 @@ void TTreeListBase::Notify(TChange what) {
   }
 }
 
+void TTreeListBase::RepaintRows(std::vector<TTreeListNode*> nodes) {
+  if (nodes.empty()) {
+    return;
+  }
+  if (updateCount_ > 0) {
+    Notify(TChange::Invalidate);
+    return;
+  }
+  repaint_ = std::move(nodes);
+  struct Forget {
+    std::vector<TTreeListNode*>& rows;
+    ~Forget() { rows.clear(); }
+  } forget{repaint_};
+  Changed(TChange::RowTexts);
+}
+
 void TTreeListBase::SetFocus() {
   hasInputFocus_ = true;
   Notify(TChange::InputFocus);
@@ -437,8 +453,8 @@ int TTreeListBase::SearchColumn() const {
       columns[static_cast<std::size_t>(sorted)].Visible()) {
     return sorted;
   }
-  const auto shown = std::find_if(columns.begin(), columns.end(), [](const TColumn& c) { return c.Visible(); });
-  return shown == columns.end() ? -1 : static_cast<int>(shown - columns.begin());
+  const std::vector<int> shown = header_.ShownColumns();
+  return shown.empty() ? -1 : shown.front();
 }
 
 TTreeListNode* TTreeListBase::IncrementalSearch(std::string_view typed) {

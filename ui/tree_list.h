@@ -249,6 +249,13 @@ class TTreeListBase : public TControl {
   bool Focused() const { return hasInputFocus_; }
   void SetFocus();
   void Invalidate() { Notify(TChange::Invalidate); }
+  // Asks the peer to paint these rows again, in one notice: their texts
+  // changed outside their records. Within an update the whole list is
+  // painted again at its end.
+  void RepaintRows(std::vector<TTreeListNode*> nodes);
+  // While the peer hears of RowTexts: the rows to paint again, hidden ones
+  // among them; empty at any other time.
+  const std::vector<TTreeListNode*>& RowsToRepaint() const { return repaint_; }
 
   const TTreeLook& Look() const { return look_; }
   // Takes the description's settings but the handlers; the compare handler
@@ -370,6 +377,7 @@ class TTreeListBase : public TControl {
   TImageList* stateImages_ = nullptr;
   int updateCount_ = 0;
   std::vector<TChange> held_;  // the notices held back, each once
+  std::vector<TTreeListNode*> repaint_;  // see RowsToRepaint
   // What the view shows, as the peer last said; the row kept in place
   // through an update, and its distance from the first row in view.
   TTreeListNode* viewTop_ = nullptr;

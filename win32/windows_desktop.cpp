@@ -22,7 +22,8 @@ Desktop WindowsDesktop::Get() {
                  rowCommands_.clipboard,
                  rowCommands_.files,
                  windows_,
-                 windowThread_};
+                 windowThread_,
+                 hostNames_};
 }
 
 void WindowsDesktop::SetMainWindow(HWND window, peers::PeerContext& context) {

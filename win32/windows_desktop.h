@@ -15,6 +15,7 @@
 #include "desktop/seams.h"
 #include "desktop/system_snapshots.h"
 #include "win32/desktop_seams.h"
+#include "win32/host_names.h"
 #include "win32/peers/context.h"
 #include "win32/peers/dialog_windows.h"
 #include "win32/peers/window_thread.h"
@@ -50,6 +51,7 @@ class WindowsDesktop {
   RowCommandSeams rowCommands_;
   peers::DialogWindows windows_;
   peers::PostedCalls windowThread_;
+  std::shared_ptr<HostLookup> hostNames_ = std::make_shared<SystemHostLookup>();
 };
 
 }  // namespace portolan::win32

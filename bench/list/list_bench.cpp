@@ -12,7 +12,9 @@
 // size, and those of 1,000 changed rows in lists of 10,000 and 100,000
 // rows, whose times should be alike. Prints one figure a line as `name: value unit`;
 // times are medians in milliseconds, with the cost per endpoint in
-// nanoseconds.
+// nanoseconds. Then a refresh of 10,000 rows over 2,000 remote addresses
+// while their host names are looked up, each lookup taking 50 ms, against
+// the same refresh without names.
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -30,6 +33,7 @@
 #include "bench/list/view_figures.h"
 #include "mainwindow/form_portolan.h"
 #include "mainwindow/row_filter.h"
+#include "tests/desktop/fake_host_lookup.h"
 #include "tests/mainwindow/linear_entry_finder.h"
 
 namespace portolan {
@@ -198,6 +202,76 @@ void PrintFilterFigures() {
   Print("filter_text_to_rows_shown_widening_" + n, Median(widening), "ms");
 }
 
+// Every TCP endpoint's remote address one of `addresses`, chosen by the
+// endpoint's own serial (its local port), so that a kept endpoint keeps it.
+void SpreadRemoteAddresses(FileTable& tcp, std::uint32_t addresses) {
+  for (File_Rec& entry : tcp) {
+    const std::uint32_t serial = static_cast<std::uint32_t>(std::stoul(entry.LocalPort)) - 1024;
+    const std::uint32_t address = serial % addresses;
+    entry.RemoteIP = "10.0." + std::to_string(address / 250) + "." + std::to_string(address % 250 + 1);
+  }
+}
+
+struct NameFigures {
+  double refresh = 0;     // median, ms
+  double slowest = 0;     // the slowest refresh, ms
+  double delivered = 0;   // the window thread's time in the names' batches, ms in all
+  std::size_t batches = 0;
+};
+
+// Fills the list, then refreshes it again and again, 50 ms apart, the
+// snapshot alternating between the base and the changed tables; between
+// two refreshes the window's thread runs the batches of names that came.
+NameFigures MeasureNames(const Tables& base, const Tables& changed, bool names, int refreshes) {
+  constexpr std::chrono::milliseconds kLookupTime{50};
+  PreparedSnapshot snapshot;
+  bench::QuietDesktop desktop;
+  Desktop given = desktop.Get(snapshot);
+  auto lookup = std::make_shared<testing::FakeHostLookup>();
+  lookup->SetDelay(kLookupTime);
+  if (names) {
+    given.hostNames = lookup;
+  }
+  TFormPortolan form(given);
+  snapshot.Prepare(base.tcp, base.udp);
+  form.FillList();
+  NameFigures figures;
+  std::vector<double> times;
+  for (int run = 0; run < refreshes; ++run) {
+    std::this_thread::sleep_for(kLookupTime);
+    figures.delivered += Milliseconds([&] {
+      while (desktop.WindowThread().RunNext(std::chrono::milliseconds(0))) {
+        ++figures.batches;
+      }
+    });
+    const Tables& next = run % 2 == 0 ? changed : base;
+    snapshot.Prepare(next.tcp, next.udp);
+    times.push_back(Milliseconds([&] { form.RefreshList(); }));
+  }
+  figures.slowest = *std::max_element(times.begin(), times.end());
+  figures.refresh = Median(times);
+  return figures;
+}
+
+void PrintNameFigures() {
+  constexpr std::uint32_t kRows = 10000;
+  constexpr std::uint32_t kAddresses = 2000;
+  constexpr int kRefreshes = 41;
+  Tables base = Synthetic(kRows);
+  Tables changed = Changed(base, kRows);
+  SpreadRemoteAddresses(base.tcp, kAddresses);
+  SpreadRemoteAddresses(changed.tcp, kAddresses);
+  const NameFigures without = MeasureNames(base, changed, false, kRefreshes);
+  const NameFigures with = MeasureNames(base, changed, true, kRefreshes);
+  const std::string n = std::to_string(kRows) + "_over_" + std::to_string(kAddresses);
+  Print("names_refresh_without_" + n, without.refresh, "ms");
+  Print("names_refresh_with_" + n, with.refresh, "ms");
+  Print("names_refresh_with_over_without_" + n, with.refresh / without.refresh, "x");
+  Print("names_slowest_refresh_with_" + n, with.slowest, "ms");
+  Print("names_batches_" + n, static_cast<double>(with.batches), "batches");
+  Print("names_batches_time_" + n, with.delivered, "ms");
+}
+
 }  // namespace
 }  // namespace portolan
 
@@ -210,8 +284,10 @@ int main(int argc, char** argv) {
     int runs;
     int referenceRuns;
   };
-  // The filter's figures first: they take seconds, the rest minutes.
+  // The filter's and the names' figures first: they take seconds, the rest
+  // minutes.
   PrintFilterFigures();
+  PrintNameFigures();
   Figures at10000;
   for (const Size size : {Size{1000, 21, 5}, Size{10000, 9, 3}, Size{100000, 5, 1}}) {
     const Tables base = Synthetic(size.endpoints);

@@ -31,6 +31,8 @@ class QuietDesktop final : SettingsFile,
     return Desktop{snapshots, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
                    windowThread_};
   }
+  // The window's thread, whose posted calls wait until the benchmark runs them.
+  testing::FakeWindowThread& WindowThread() { return windowThread_; }
 
  private:
   testing::FakeWindowThread windowThread_;

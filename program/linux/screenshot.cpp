@@ -25,8 +25,10 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "desktop/system_snapshots.h"
@@ -254,6 +256,37 @@ class SampleSnapshots final : public portolan::SnapshotMaker {
   std::atomic<bool> Later{false};
 };
 
+// The host names of the sample's remote addresses, as a resolver might give
+// them; no query leaves the machine.
+class SampleNames final : public portolan::HostLookup {
+ public:
+  std::optional<std::string> NameOf(const std::string& address) override {
+    static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+        {"192.168.1.7", "laptop.lan"},
+        {"142.250.185.78", "fra16s48-in-f14.1e100.net"},
+        {"151.101.1.69", "www.example.net"},
+        {"34.107.221.82", "82.221.107.34.bc.googleusercontent.com"},
+        {"2a04:4e42::347", "www.example.org"},
+        {"203.0.113.10", "build.example.com"},
+    };
+    for (const auto& [known, name] : kNames) {
+      if (known == address) {
+        return std::string(name);
+      }
+    }
+    return std::nullopt;
+  }
+};
+
+// Runs the event loop a while, for the names looked up aside to come.
+void WaitForNames() {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 500) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+}
+
 // Runs the event loop until the first snapshot has been merged.
 void WaitForTheList(const portolan::TFormPortolan& form) {
   QElapsedTimer waited;
@@ -312,10 +345,12 @@ int Shoot(const ShotFiles& files, bool live) {
   Desktop withDefaults{desktop.snapshots, desktop.privilege, desktop.imageLists, desktop.systemIcons,
                        settings,          desktop.shell,     desktop.messages,   desktop.places,
                        desktop.processes, desktop.clipboard, desktop.files,      desktop.windows,
-                       desktop.windowThread};
+                       desktop.windowThread,
+                       live ? desktop.hostNames : std::make_shared<SampleNames>()};
   TFormPortolan form(withDefaults);
   form.DoCreate();
   WaitForTheList(form);
+  WaitForNames();
   qt::MessageBoxErrors errors{std::string(texts::kApplicationTitle)};
   qt::ExecMenuPresenter menus;
   qt::Pictures pictures;

@@ -77,7 +77,8 @@ TEST_F(FormTest, CreationTakesItsStepsInOrder) {
 
   EXPECT_EQ(desktop.calls,
             (Strings{"program directory", "system directory", "system directories", "read ShowLocal",
-                     "read AutoRefresh", "read AlwaysTop", "read ShowInfo", "read ShowIPv6", "read HighlightChanges", "debug privilege",
+                     "read AutoRefresh", "read AlwaysTop", "read ShowInfo", "read ShowIPv6", "read HighlightChanges",
+                     "read ResolveNames", "debug privilege",
                      "snapshot"}));
   EXPECT_FALSE(form.FLoading);
   EXPECT_EQ(form.FAppDir, "C:\\Portolan\\");
@@ -242,7 +243,8 @@ TEST_F(FormTest, StoredOptionsRunTheirHandlersBeforeTheFirstFill) {
   // timer is off while the first snapshot is taken, as during every refresh.
   EXPECT_EQ(desktop.calls,
             (Strings{"program directory", "system directory", "system directories", "read ShowLocal",
-                     "read AutoRefresh", "read AlwaysTop", "read ShowInfo", "read ShowIPv6", "read HighlightChanges", "write ShowLocal=0",
+                     "read AutoRefresh", "read AlwaysTop", "read ShowInfo", "read ShowIPv6", "read HighlightChanges",
+                     "read ResolveNames", "write ShowLocal=0",
                      "write AutoRefresh=1", "Timer1 on", "debug privilege", "Timer1 off", "snapshot",
                      "Timer1 on"}));
   EXPECT_EQ(Column(&TMyRec::LocalPort), (Strings{"2"}));
@@ -355,11 +357,14 @@ TEST_F(FormTest, SaveSettingWritesOnlyTheKeyOfItsTagAsItsBoxOrItemStands) {
   desktop.settings.Values.clear();
   EXPECT_TRUE(form.SaveSetting(3));
   EXPECT_TRUE(form.SaveSetting(0));
-  EXPECT_TRUE(form.SaveSetting(7));
+  EXPECT_TRUE(form.SaveSetting(8));
   EXPECT_EQ(desktop.settings.Values, (std::map<std::string, std::string>{{"Set.AlwaysTop", "0"}}));
   form.NShowIPv6.SetChecked(false);
   EXPECT_TRUE(form.SaveSetting(5));
   EXPECT_EQ(desktop.settings.Values["Set.ShowIPv6"], "0");
+  form.NResolveNames.SetChecked(false);
+  EXPECT_TRUE(form.SaveSetting(7));
+  EXPECT_EQ(desktop.settings.Values["Set.ResolveNames"], "0");
 }
 
 // ---- Refresh ---------------------------------------------------------------------

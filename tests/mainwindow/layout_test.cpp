@@ -98,7 +98,8 @@ TEST_F(LayoutTest, EachOptionHasItsBoxKeyDefaultAndMenuItem) {
     std::string_view key;
   };
   const ItemAlone alone[] = {{&fresh.NShowIPv6, "显示IPv6连接", "ShowIPv6"},
-                             {&fresh.NHighlightChanges, "高亮显示变化", "HighlightChanges"}};
+                             {&fresh.NHighlightChanges, "高亮显示变化", "HighlightChanges"},
+                             {&fresh.NResolveNames, "解析主机名", "ResolveNames"}};
   // The check boxes' items, the items of the options without a box, then a
   // line and the item that starts the program again as an administrator.
   const std::vector<ui::TMenuItem*>& items = fresh.PmOptions.Items();

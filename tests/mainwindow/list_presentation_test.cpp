@@ -57,10 +57,10 @@ const std::vector<bool> kOnlyCopy = {false, false, true, false, false};
 
 TEST_F(PresentationTest, EveryColumnsTextOfATcpAndAUdpRow) {
   const Strings tcp = {"",     "100", "web.exe",           "未启用", "TCP",   "10.0.0.2", "80", "10.0.0.9", "443",
-                       "监听", "",    "C:\\Apps\\web.exe", "App",    "Maker", "",         ""};
+                       "监听", "",    "C:\\Apps\\web.exe", "App",    "Maker", "",         "", ""};
   const Strings udp = {
       "",      "4", "System", "未启用", "UDP", "10.0.0.2", "137", "", "", "", "", "", texts::kDescSystem.data(),
-      "Maker", "",  ""};
+      "Maker", "",  "", ""};
   for (int column = -1; column <= kColumnCount; ++column) {
     const auto at = static_cast<std::size_t>(column + 1);
     EXPECT_EQ(Text(WithPath(), column), tcp[at]) << "TCP column " << column;

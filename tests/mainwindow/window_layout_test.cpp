@@ -22,20 +22,12 @@ using ui::TPoint;
 using ui::TSortDirection;
 using ui::TWindowState;
 
-std::vector<int> Identity(int count) {
-  std::vector<int> order;
-  for (int column = 0; column < count; ++column) {
-    order.push_back(column);
-  }
-  return order;
-}
-
 // The layout of a window that nothing was stored for.
 WindowLayout DefaultLayout() {
   WindowLayout layout{.place = TNormalPlace{std::nullopt, 746, 433},
                       .state = TWindowState::Normal,
                       .widths = {},
-                      .order = Identity(kColumnCount),
+                      .order = StartOrder(),
                       .sortColumn = 1,
                       .sortDirection = TSortDirection::Ascending};
   for (const ColumnInfo& column : kColumns) {
@@ -93,7 +85,7 @@ TEST_F(WindowLayoutTest, WhatTheUserLeftComesBackAtTheNextStart) {
   EXPECT_EQ(next.sortDirection, TSortDirection::Descending);
   // Plain keys a user can read; the hidden columns keep their places.
   const std::map<std::string, std::string>& file = desktop.settings.Values;
-  EXPECT_EQ(file.at("Window.ColumnOrder"), "0,7,2,12,1,3,4,5,6,8,9,10,11,13");
+  EXPECT_EQ(file.at("Window.ColumnOrder"), "0,7,2,12,1,3,4,5,6,14,8,9,10,11,13");
   EXPECT_EQ(file.at("Window.Left"), "120");
   EXPECT_EQ(file.at("Window.ColumnWidth10"), "400");
   EXPECT_EQ(file.at("Set.ShowInfo"), "1");
@@ -130,7 +122,7 @@ const std::map<std::string, std::string> kStored = {
     {"ColumnWidth6", "135"},
     {"ColumnWidth9", "40"},
     {"ColumnWidth13", "0x40"},
-    {"ColumnOrder", "13,12,0,1,2,3,4,5,6,7,8,9,10,11"},
+    {"ColumnOrder", "13,12,0,1,2,3,4,5,6,7,14,8,9,10,11"},
     {"SortColumn", "6"},
     {"SortDescending", "1"},
 };
@@ -144,7 +136,7 @@ WindowLayout StoredLayout() {
   layout.widths[3] = 65;
   layout.widths[6] = 135;
   layout.widths[13] = 64;
-  layout.order = {13, 12, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  layout.order = {13, 12, 0, 1, 2, 3, 4, 5, 6, 7, 14, 8, 9, 10, 11};
   layout.sortColumn = 6;
   layout.sortDirection = TSortDirection::Descending;
   return layout;
@@ -168,17 +160,17 @@ const DamagedCase kDamagedCases[] = {
     {"WidthOfAColumnAboveItsMost", "ColumnWidth1", "10001", [](WindowLayout& l) { l.widths[1] = 120; }},
     {"WidthOfTheFixedColumn", "ColumnWidth9", "60", [](WindowLayout&) {}},
     {"WidthOfAColumnEmpty", "ColumnWidth3", "", [](WindowLayout& l) { l.widths[3] = 60; }},
-    {"OrderNamingAColumnTwice", "ColumnOrder", "13,13,0", [](WindowLayout& l) { l.order = Identity(14); }},
-    {"OrderWithAWord", "ColumnOrder", "13,twelve,0", [](WindowLayout& l) { l.order = Identity(14); }},
-    {"OrderWithANegative", "ColumnOrder", "13,-1", [](WindowLayout& l) { l.order = Identity(14); }},
-    {"OrderEmpty", "ColumnOrder", "", [](WindowLayout& l) { l.order = Identity(14); }},
+    {"OrderNamingAColumnTwice", "ColumnOrder", "13,13,0", [](WindowLayout& l) { l.order = StartOrder(); }},
+    {"OrderWithAWord", "ColumnOrder", "13,twelve,0", [](WindowLayout& l) { l.order = StartOrder(); }},
+    {"OrderWithANegative", "ColumnOrder", "13,-1", [](WindowLayout& l) { l.order = StartOrder(); }},
+    {"OrderEmpty", "ColumnOrder", "", [](WindowLayout& l) { l.order = StartOrder(); }},
     // Written by a program with fewer columns: the others follow in their own order.
     {"OrderOfFewerColumns", "ColumnOrder", "5, 3",
-     [](WindowLayout& l) { l.order = {5, 3, 0, 1, 2, 4, 6, 7, 8, 9, 10, 11, 12, 13}; }},
+     [](WindowLayout& l) { l.order = {5, 3, 0, 1, 2, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14}; }},
     // Written by a program with more columns: those are passed by.
-    {"OrderOfMoreColumns", "ColumnOrder", "14,13,12,0,1,2,3,4,5,6,7,8,9,10,11,15", [](WindowLayout&) {}},
+    {"OrderOfMoreColumns", "ColumnOrder", "15,13,12,0,1,2,3,4,5,6,7,14,8,9,10,11,16", [](WindowLayout&) {}},
     {"SortByTheManageColumn", "SortColumn", "9", [](WindowLayout& l) { l.sortColumn = 1; }},
-    {"SortByNoColumn", "SortColumn", "14", [](WindowLayout& l) { l.sortColumn = 1; }},
+    {"SortByNoColumn", "SortColumn", "15", [](WindowLayout& l) { l.sortColumn = 1; }},
     {"SortByMinusOne", "SortColumn", "-1", [](WindowLayout& l) { l.sortColumn = 1; }},
     {"SortDirectionNoInteger", "SortDescending", "0x",
      [](WindowLayout& l) { l.sortDirection = TSortDirection::Ascending; }},

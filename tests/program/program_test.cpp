@@ -157,6 +157,38 @@ TEST_F(ProgramResources, IconAndPicturesAreThereByTheirNames) {
 
 // ---- The program run -------------------------------------------------------------
 
+// The option of host names off in the settings file beside the program
+// while it runs, so that no lookup of the machine's remote addresses leaves
+// it; the file is put back as it was after.
+class NamesOff {
+ public:
+  NamesOff() {
+    const std::string path = ProgramPath();
+    ini_ = path.substr(0, path.find_last_of("\\/") + 1) + "Portolan.ini";
+    existed_ = GetFileAttributesA(ini_.c_str()) != INVALID_FILE_ATTRIBUTES;
+    std::array<char, 16> value{};
+    GetPrivateProfileStringA("Set", "ResolveNames", "", value.data(), static_cast<DWORD>(value.size()), ini_.c_str());
+    written_ = value[0] == '\0' && WritePrivateProfileStringA("Set", "ResolveNames", "0", ini_.c_str()) != FALSE;
+  }
+  NamesOff(const NamesOff&) = delete;
+  NamesOff& operator=(const NamesOff&) = delete;
+  ~NamesOff() {
+    if (!written_) {
+      return;
+    }
+    if (existed_) {
+      WritePrivateProfileStringA("Set", "ResolveNames", nullptr, ini_.c_str());
+    } else {
+      DeleteFileA(ini_.c_str());
+    }
+  }
+
+ private:
+  std::string ini_;
+  bool existed_ = false;
+  bool written_ = false;
+};
+
 class RunningProgram {
  public:
   explicit RunningProgram(const std::string& arguments = {}) {
@@ -194,6 +226,7 @@ class RunningProgram {
   }
 
  private:
+  NamesOff namesOff_;  // made before the program starts, gone after it ended
   win32::KernelHandle process_;
   DWORD id_ = 0;
 };
@@ -286,7 +319,7 @@ TEST(ProgramRunTest, FirstStartShowsTheWindowUntilTheUserConfirmsTheExit) {
   const auto rows = SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
   RecordProperty("rows", static_cast<int>(rows));
   const HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
-  EXPECT_EQ(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), 8);
+  EXPECT_EQ(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), 9);
 
   {
     const RunningProgram second;

@@ -46,9 +46,9 @@ TEST_F(LiveWindowTest, ShowsTheTestsOwnTcpAndUdpEndpointsWithItsNameAndIcon) {
   ASSERT_GE(udp, 0);
   EXPECT_EQ(RowTexts(listener),
             (QStringList{name, "TCP", "127.0.0.1", QString::fromStdString(sockets.ListenPort()), "0.0.0.0",
-                         "0", "监听", ""}));
+                         "0", "", "监听", ""}));
   EXPECT_EQ(RowTexts(udp), (QStringList{name, "UDP", "127.0.0.1", QString::fromStdString(sockets.UdpPort()),
-                                        "", "", "", ""}));
+                                        "", "", "", "", ""}));
   // No application entry starts the test: the generic icon, on both rows.
   for (const int row : {listener, udp}) {
     const QIcon icon = Model().index(row, kProcessSection).data(Qt::DecorationRole).value<QIcon>();

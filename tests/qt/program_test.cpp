@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "linux/desktop_entries.h"
@@ -23,7 +24,11 @@ namespace portolan::testing {
 namespace {
 
 // The environment of a start: its own configuration and runtime directories.
+// Its settings turn host names off: no lookup of the machine's remote
+// addresses leaves it.
 QProcessEnvironment Environment(const linux::testing::FixtureTree& files) {
+  std::filesystem::create_directories(files.Path("config/portolan"));
+  std::ofstream(files.Path("config/portolan/Portolan.ini")) << "[Set]\nResolveNames=0\n";
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("XDG_CONFIG_HOME", QString::fromStdString(files.Path("config")));
   environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(files.Path("runtime")));

@@ -45,7 +45,7 @@ constexpr int kProcessSection = 0;
 constexpr int kProtocolSection = 1;
 constexpr int kLocalPortSection = 3;
 constexpr int kRemoteIPSection = 4;
-constexpr int kManageSection = 7;
+constexpr int kManageSection = 8;
 
 class RecordingErrors final : public qt::ErrorReporter {
  public:
@@ -112,6 +112,8 @@ struct CommandSeams {
   Clipboard* clipboard = nullptr;
   FileManager* files = nullptr;
   ui::FormWindows* windows = nullptr;
+  // The host names; none looked up where null.
+  std::shared_ptr<HostLookup> hostNames{};
 };
 
 // The window over the snapshots given, whose maker must outlive the
@@ -126,7 +128,7 @@ class WindowFixture : public ::testing::Test {
                      seams.processes != nullptr ? *seams.processes : processes,
                      seams.clipboard != nullptr ? *seams.clipboard : clipboard,
                      seams.files != nullptr ? *seams.files : files,
-                     seams.windows != nullptr ? *seams.windows : windows, windowThread}} {
+                     seams.windows != nullptr ? *seams.windows : windows, windowThread, seams.hostNames}} {
     form.NHighlightChanges.SetChecked(false);
   }
   ~WindowFixture() override { window.reset(); }

@@ -85,7 +85,8 @@ TEST_F(MenuTest, AltOOpensTheOptionsMenuBelowItsButton) {
                                                   {"始终保持在其他窗口前端", true, true},
                                                   {"显示文件详细信息", true, false},
                                                   {"显示IPv6连接", true, true},
-                                                  {"高亮显示变化", true, false}}}));
+                                                  {"高亮显示变化", true, false},
+                                                  {"解析主机名", true, true}}}));
   const QWidget& button = Find("BTNOptions");
   EXPECT_EQ(menus.At[0], button.mapToGlobal(button.rect().bottomLeft() + QPoint(0, 1)));
   EXPECT_TRUE(form.CBShowInfo.Checked());

@@ -8,21 +8,24 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolTip>
 
 #include "forms/colors.h"
 #include "forms/portolan_texts.h"
+#include "linux/host_names.h"
 #include "mainwindow/columns.h"
 #include "qt/look.h"
+#include "tests/hosts_file.h"
 #include "tests/param_name.h"
 #include "tests/qt/window_fixture.h"
 
 namespace portolan::testing {
 namespace {
 
-const QStringList kStartHeaders = {"进程",   "协议",     "本地IP", "本地端口",
-                                   "目标IP", "目标端口", "状态",   "管理"};
+const QStringList kStartHeaders = {"进程",     "协议",     "本地IP", "本地端口", "目标IP",
+                                   "目标端口", "远程主机", "状态",   "管理"};
 
 // The colour most of a rectangle's pixels have.
 QColor MostOf(const QImage& image, const QRect& area) {
@@ -193,8 +196,8 @@ TEST_F(WindowTest, ShowsEveryShownColumnAndTheProgramsIconOfTcpAndUdpRows) {
   ClickCell(RowWith(kProcessSection, "first"), kLocalPortSection);
   const int tcp = RowWith(kProcessSection, "tool");
   const int udp = RowWith(kProcessSection, "other");
-  EXPECT_EQ(RowTexts(tcp), (QStringList{"tool", "TCP", "10.0.0.2", "80", "10.0.0.9", "443", "已建立", ""}));
-  EXPECT_EQ(RowTexts(udp), (QStringList{"other", "UDP", "10.0.0.2", "53", "", "", "", ""}));
+  EXPECT_EQ(RowTexts(tcp), (QStringList{"tool", "TCP", "10.0.0.2", "80", "10.0.0.9", "443", "", "已建立", ""}));
+  EXPECT_EQ(RowTexts(udp), (QStringList{"other", "UDP", "10.0.0.2", "53", "", "", "", "", ""}));
 
   // The entry's icon for the program it starts, the generic one for another.
   const auto icon = [&](int row, int section) {
@@ -214,10 +217,52 @@ TEST_F(WindowTest, ShowsEveryShownColumnAndTheProgramsIconOfTcpAndUdpRows) {
   EXPECT_TRUE(errors.Texts.empty());
 }
 
+// The system's own lookup, asked only for the loopback address, which the
+// hosts file names: the name comes aside and the view hears of its rows
+// alone, in one notice each.
+class HostNameWindowTest : public WindowTest {
+ protected:
+  HostNameWindowTest() : WindowTest(CommandSeams{.hostNames = std::make_shared<linux::SystemHostLookup>()}) {}
+};
+
+TEST_F(HostNameWindowTest, TheLoopbacksNameFromTheHostsFileFillsItsRows) {
+  const std::optional<std::string> name = HostsFileName(kHostsFile, "127.0.0.1");
+  ASSERT_TRUE(name) << "the hosts file names no loopback address";
+  File_Rec listener = Loopback("80");
+  listener.State = 2;
+  listener.RemoteIP = "0.0.0.0";
+  Start({Loopback("81"), listener, Loopback("82")}, {Udp("53")});
+  constexpr int kHostSection = 6;
+  ASSERT_EQ(HeaderTexts()[kHostSection], "远程主机");
+  QSignalSpy changed(&Model(), &QAbstractItemModel::dataChanged);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        windowThread.RunNext(std::chrono::milliseconds(10));
+        return Cell(RowWith(kLocalPortSection, "81"), kHostSection) != "";
+      },
+      10000));
+  EXPECT_EQ(Cell(RowWith(kLocalPortSection, "81"), kHostSection), QString::fromStdString(*name));
+  EXPECT_EQ(Cell(RowWith(kLocalPortSection, "82"), kHostSection), QString::fromStdString(*name));
+  EXPECT_EQ(Cell(RowWith(kLocalPortSection, "80"), kHostSection), "");
+  EXPECT_EQ(Cell(RowWith(kLocalPortSection, "53"), kHostSection), "");
+  std::set<int> rows;
+  for (const QList<QVariant>& notice : changed) {
+    const auto first = notice[0].value<QModelIndex>();
+    const auto last = notice[1].value<QModelIndex>();
+    EXPECT_EQ(first.row(), last.row());
+    EXPECT_EQ(first.column(), 0);
+    EXPECT_EQ(last.column(), Model().columnCount() - 1);
+    rows.insert(first.row());
+  }
+  EXPECT_EQ(changed.size(), 2);
+  EXPECT_EQ(rows, (std::set<int>{RowWith(kLocalPortSection, "81"), RowWith(kLocalPortSection, "82")}));
+  EXPECT_TRUE(errors.Texts.empty());
+}
+
 TEST_F(WindowTest, ColumnTwoShowsTheSecurityLevelAndTheRowsLookAsTheFormSays) {
   Start({Tcp("80")});
   form.VTS.Header().SetColumnOptions(ColumnIndex(Col::SecurityLevel), ui::coVisible);
-  EXPECT_EQ(Model().columnCount(), 9);
+  EXPECT_EQ(Model().columnCount(), 10);
   EXPECT_EQ(Cell(0, 1), "未启用");
   EXPECT_EQ(View().verticalHeader()->defaultSectionSize(), 22);
   EXPECT_EQ(View().verticalHeader()->sectionSize(0), 22);
@@ -228,6 +273,9 @@ TEST_F(WindowTest, ColumnTwoShowsTheSecurityLevelAndTheRowsLookAsTheFormSays) {
 
 TEST_F(WindowTest, EveryRowsManageCellShowsTheGlyphUnscaled) {
   Start({Tcp("80"), Tcp("81"), Tcp("82")});
+  // Wide enough that the manage column is whole on screen.
+  window->resize(1000, window->height());
+  QCoreApplication::processEvents();
   const QImage glyph = pictures.Picture(ui::TPicture{"IMAGE_MANAGE", 19, 18}).toImage();
   ASSERT_EQ(glyph.size(), QSize(19, 18));
   const QImage shown = View().viewport()->grab().toImage();
@@ -270,6 +318,8 @@ TEST_F(WindowTest, ARefreshPaintsAddedChangedAndGoneRowsInTheirColours) {
     form.VTS.SetSelected(node, true);
     form.VTS.SetFocusedNode(node);
   };
+  // Wide enough that the manage column is whole on screen.
+  window->resize(1000, window->height());
   select("80");
   Refresh({Tcp("80", 5), Tcp("82"), Tcp("83")});
   ASSERT_EQ(Cell(SelectedRow(), kLocalPortSection), "80");
@@ -613,8 +663,8 @@ void TheWindowLeavesTheTopmostBand(OptionTest& fixture) {
 
 void TheFileColumnsShow(OptionTest& fixture) {
   EXPECT_EQ(fixture.HeaderTexts(), (QStringList{"进程", "协议", "本地IP", "本地端口", "目标IP", "目标端口",
-                                                "状态", "管理", "文件路径", "文件说明", "公司"}));
-  EXPECT_EQ(fixture.Model().index(0, 8).data().toString(), "C:\\Apps\\app.exe");
+                                                "远程主机", "状态", "管理", "文件路径", "文件说明", "公司"}));
+  EXPECT_EQ(fixture.Model().index(0, 9).data().toString(), "C:\\Apps\\app.exe");
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, OptionTest,
@@ -633,13 +683,13 @@ TEST_F(WindowTest, TheSettingsFileSetsTheBoxesAtStartAndAStateSetInCodeIsNotRepo
   EXPECT_FALSE(Find<QCheckBox>("CBAlwaysTop").isChecked());
   EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_TRUE(Find<QCheckBox>("CBShowInfo").isChecked());
-  EXPECT_EQ(Model().columnCount(), 11);
+  EXPECT_EQ(Model().columnCount(), 12);
 
   // Set in code: shown, and the handler runs once, not again for the box.
   const std::string before = SettingsText();
   form.CBShowInfo.SetChecked(false);
   EXPECT_FALSE(Find<QCheckBox>("CBShowInfo").isChecked());
-  EXPECT_EQ(Model().columnCount(), 8);
+  EXPECT_EQ(Model().columnCount(), 9);
   EXPECT_EQ(SettingsText(), "[Set]\nAlwaysTop=0\nShowInfo=0\n");
   EXPECT_EQ(snapshot.Taken, 1);
   EXPECT_NE(before, SettingsText());

@@ -345,6 +345,52 @@ TEST_F(TreeList, HeaderAndColumnChangesReachThePeer) {
   EXPECT_EQ(peer.Changes, (std::vector<TChange>{TChange::Columns, TChange::Columns, TChange::Header}));
 }
 
+// The order on screen names every column once; the shown columns follow
+// it, and type-ahead looks in the first of them.
+TEST_F(TreeList, TheColumnsOrderOnScreen) {
+  tree.Header().SetSortColumn(-1);
+  tree.Header().SetColumns({TColumn{.Text = "a", .Options = coVisible}, TColumn{.Text = "b", .Options = coVisible},
+                            TColumn{.Text = "c"}, TColumn{.Text = "d", .Options = coVisible}});
+  EXPECT_EQ(tree.Header().ColumnOrder(), (std::vector<int>{0, 1, 2, 3}));
+  testing::RecordingPeer peer(tree);
+  for (const std::vector<int>& refused : std::vector<std::vector<int>>{{0, 1, 2}, {0, 1, 2, 2}, {0, 1, 2, 4}, {}}) {
+    EXPECT_FALSE(tree.Header().SetColumnOrder(refused));
+  }
+  EXPECT_TRUE(peer.Changes.empty());
+  EXPECT_TRUE(tree.Header().SetColumnOrder({3, 2, 0, 1}));
+  EXPECT_EQ(tree.Header().ShownColumns(), (std::vector<int>{3, 0, 1}));
+  EXPECT_EQ(tree.SearchColumn(), 3);
+  EXPECT_TRUE(tree.Header().SetColumnOrder({3, 2, 0, 1}));  // the same: nothing
+  EXPECT_EQ(peer.Changes, (std::vector<TChange>{TChange::Columns}));
+  // New columns stand in their own order again.
+  tree.Header().SetColumns({TColumn{.Text = "a"}, TColumn{.Text = "b"}});
+  EXPECT_EQ(tree.Header().ColumnOrder(), (std::vector<int>{0, 1}));
+}
+
+// Rows painted again: one notice naming them, outside an update; within
+// one, the whole list is painted again at its end.
+TEST_F(TreeList, RowsPaintedAgainInOneNotice) {
+  Node* a = Add("a");
+  Node* b = Add("b");
+  testing::RecordingPeer peer(tree);
+  std::vector<std::vector<Node*>> told;
+  peer.OnChange = [&](TChange what) {
+    if (what == TChange::RowTexts) {
+      told.push_back(tree.RowsToRepaint());
+    }
+  };
+  tree.RepaintRows({b, a});
+  tree.RepaintRows({});
+  EXPECT_EQ(told, (std::vector<std::vector<Node*>>{{b, a}}));
+  EXPECT_TRUE(tree.RowsToRepaint().empty());
+  tree.BeginUpdate();
+  tree.RepaintRows({a});
+  tree.EndUpdate();
+  EXPECT_EQ(told.size(), 1U);
+  EXPECT_EQ(std::count(peer.Changes.begin(), peer.Changes.end(), TChange::RowTexts), 1);
+  EXPECT_EQ(peer.Changes.back(), TChange::Invalidate);
+}
+
 // A click on a header reaches the handler only where the column allows
 // clicks; a divider moves only where the column is resizable.
 TEST_F(TreeList, HeaderClicksAndDividersOnlyWhereTheColumnAllowsThem) {

@@ -137,6 +137,14 @@ void ListViewPeer::Changed(ui::TChange what) {
       ShowImages();
       InvalidateRect(Handle(), nullptr, FALSE);
       break;
+    case ui::TChange::RowTexts:
+      for (const ui::TTreeListNode* node : tree_.RowsToRepaint()) {
+        const std::size_t row = tree_.ShownIndex(node);
+        if (row != ui::TTreeListBase::kNoRow) {
+          Send(LVM_REDRAWITEMS, row, static_cast<LPARAM>(row));
+        }
+      }
+      break;
     case ui::TChange::InputFocus:
       TakeFocus();
       break;

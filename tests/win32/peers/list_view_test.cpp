@@ -15,15 +15,17 @@
 #include "forms/picture_names.h"
 #include "forms/portolan_texts.h"
 #include "desktop/system_snapshots.h"
+#include "tests/hosts_file.h"
 #include "tests/param_name.h"
 #include "tests/win32/peers/window_fixture.h"
+#include "win32/host_names.h"
 
 namespace portolan::testing {
 namespace {
 
 using Strings = std::vector<std::string>;
 
-const Strings kShownHeaders = {"进程", "协议", "本地IP", "本地端口", "目标IP", "目标端口", "状态", "管理"};
+const Strings kShownHeaders = {"进程", "协议", "本地IP", "本地端口", "目标IP", "目标端口", "远程主机", "状态", "管理"};
 
 FileTable MixedRows() {
   File_Rec described = Row("notepad.exe", "80");
@@ -57,25 +59,52 @@ TEST_F(WindowTest, ListShowsEveryRowInTheShownColumns) {
   ExpectCellsAsTheTree(*this, *form, ListPeer(), 4, NativeColumns(),
                        [this](int row, int column) { return CellText(row, column); });
   EXPECT_EQ(CellText(0, 0), "notepad.exe");
-  EXPECT_EQ(CellText(0, 6), "已建立");
-  EXPECT_EQ(CellText(1, 6), "等待关闭");
+  EXPECT_EQ(CellText(0, 7), "已建立");
+  EXPECT_EQ(CellText(1, 7), "等待关闭");
   EXPECT_EQ(CellText(3, 1), "UDP");
   EXPECT_EQ(CellText(3, 4), "") << "a UDP row has no remote address";
-  EXPECT_EQ(CellText(0, 7), "") << "the manage column shows its glyph, no text";
+  EXPECT_EQ(CellText(0, 8), "") << "the manage column shows its glyph, no text";
 
   Click(form->CBShowInfo);
-  EXPECT_EQ(NativeColumns(), 11);
-  EXPECT_EQ(HeaderText(8), "文件路径");
-  EXPECT_EQ(HeaderText(9), "文件说明");
-  EXPECT_EQ(HeaderText(10), "公司");
-  EXPECT_EQ(CellText(0, 8), "C:\\windows\\notepad.exe");
-  EXPECT_EQ(CellText(0, 9), "记事本");
-  EXPECT_EQ(CellText(0, 10), "葡萄酒公司");
+  EXPECT_EQ(NativeColumns(), 12);
+  EXPECT_EQ(HeaderText(9), "文件路径");
+  EXPECT_EQ(HeaderText(10), "文件说明");
+  EXPECT_EQ(HeaderText(11), "公司");
+  EXPECT_EQ(CellText(0, 9), "C:\\windows\\notepad.exe");
+  EXPECT_EQ(CellText(0, 10), "记事本");
+  EXPECT_EQ(CellText(0, 11), "葡萄酒公司");
   ExpectCellsAsTheTree(*this, *form, ListPeer(), 4, NativeColumns(),
                        [this](int row, int column) { return CellText(row, column); });
 
   Click(form->CBShowInfo);
   EXPECT_EQ(HeaderTexts(), kShownHeaders);
+}
+
+// Windows sockets' own lookup, asked only for the loopback address, which
+// the hosts file names: its name fills the rows of that address as it
+// comes, and no other row's.
+TEST_F(WindowTest, TheLoopbacksNameFromTheHostsFileFillsItsRows) {
+  const std::optional<std::string> name = HostsFileName(kHostsFile, "127.0.0.1");
+  ASSERT_TRUE(name) << "the hosts file names no loopback address";
+  hostNames = std::make_shared<win32::SystemHostLookup>();
+  File_Rec loopback = Row("notepad.exe", "80");
+  loopback.LocalIP = "127.0.0.1";
+  loopback.RemoteIP = "127.0.0.1";
+  File_Rec listener = Row("regedit.exe", "81", 2);
+  listener.RemoteIP = "0.0.0.0";
+  Start({loopback, listener}, MixedUdp());
+  const int host = ListPeer().NativeColumn(ColumnIndex(Col::RemoteHost));
+  EXPECT_EQ(HeaderText(host), "远程主机");
+  // Wine may keep a new thread waiting for many seconds while the cores are busy.
+  const DWORD deadline = GetTickCount() + 120000;
+  while (CellText(0, host).empty() && GetTickCount() < deadline) {
+    windowThread.RunNext(std::chrono::milliseconds(50));
+    Pump();
+  }
+  EXPECT_EQ(CellText(0, host), *name);
+  EXPECT_EQ(CellText(1, host), "") << "a listener";
+  EXPECT_EQ(CellText(2, host), "") << "a UDP row";
+  EXPECT_TRUE(errors.Shown.empty());
 }
 
 // The icon of each program, from the window's icon list, whose native list
@@ -142,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SortCase{"AnotherColumnFlipsTheDirection", {"进程", "本地端口"}, 3, true},
                       SortCase{"ThatColumnAgain", {"进程", "本地端口", "本地端口"}, 3, false},
                       SortCase{"ManageColumnIsIgnored", {"管理"}, 0, true},
-                      SortCase{"StateAfterManage", {"管理", "状态"}, 6, false}),
+                      SortCase{"StateAfterManage", {"管理", "状态"}, 7, false}),
     ParamName{});
 
 // The selected row keeps its selection and the focus, found anew by the
@@ -322,6 +351,12 @@ TEST_F(WindowTest, CutCellsTipTheirWholeText) {
 // after each cell.
 TEST_F(WindowTest, ManageCellsShowTheGlyph) {
   Start(MixedRows(), MixedUdp());
+  // Wide enough that the manage column is whole in view.
+  RECT frame{};
+  GetWindowRect(Window(*form), &frame);
+  SetWindowPos(Window(*form), nullptr, 0, 0, frame.right - frame.left + 300, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
   RECT client{};
   GetClientRect(List(), &client);
   BITMAPINFO info{};

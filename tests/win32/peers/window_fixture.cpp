@@ -125,7 +125,7 @@ void WindowTest::Start(FileTable tcp, FileTable udp) {
   context.emplace(errorDisplay != nullptr ? *errorDisplay : errors, menus, win32::peers::Dpi(dotsPerInch));
   ui::FormWindows& formWindows = nativeDialogs ? static_cast<ui::FormWindows&>(dialogs) : windows;
   form.emplace(Desktop{snapshot, privilege, *imageLists, *systemIcons, settings, shell, messages, places, processes,
-                       clipboard, files, formWindows, windowThread});
+                       clipboard, files, formWindows, windowThread, hostNames});
   form->NHighlightChanges.SetChecked(highlightChanges);
   form->DoCreate();
   peers = std::make_unique<win32::peers::FormPeers>(*form, *context);

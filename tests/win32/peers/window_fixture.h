@@ -152,6 +152,9 @@ class WindowTest : public ::testing::Test {
   // By default a snapshot is taken and merged before the click that asked
   // for it returns.
   FakeWindowThread windowThread;
+  // The host names, for a test that sets them before it starts; none looked
+  // up where null.
+  std::shared_ptr<HostLookup> hostNames;
   // The dialogs' real windows, for a test that sets `nativeDialogs` before it starts.
   win32::peers::DialogWindows dialogs;
   bool nativeDialogs = false;

@@ -304,7 +304,7 @@ const OptionCase kOptions[] = {
     {"AlwaysTop", &TFormPortolan::CBAlwaysTop, "AlwaysTop", true,
      [](WindowTest& t, TFormPortolan&) { return static_cast<OptionTest&>(t).InTopmostBand(); }},
     {"ShowInfo", &TFormPortolan::CBShowInfo, "ShowInfo", false,
-     [](WindowTest& t, TFormPortolan&) { return static_cast<OptionTest&>(t).Columns() == 11; }},
+     [](WindowTest& t, TFormPortolan&) { return static_cast<OptionTest&>(t).Columns() == 12; }},
 };
 
 TEST_P(OptionTest, ClickWritesTheKeyAndTakesEffect) {
@@ -614,9 +614,9 @@ TEST_F(WindowTest, AltOOpensTheOptionsMenuBelowItsButton) {
   ASSERT_EQ(menus.Shown.size(), 1U);
   EXPECT_EQ(menus.Shown[0].Items,
             (Strings{"显示本地连接", "自动刷新", "始终保持在其他窗口前端", "显示文件详细信息", "显示IPv6连接",
-                     "高亮显示变化"}));
+                     "高亮显示变化", "解析主机名"}));
   // (The fixture starts with highlighted changes off.)
-  EXPECT_EQ(menus.Shown[0].Checked, (std::vector<bool>{true, false, true, false, true, false}));
+  EXPECT_EQ(menus.Shown[0].Checked, (std::vector<bool>{true, false, true, false, true, false, true}));
   RECT button{};
   GetWindowRect(Window(form->BTNOptions), &button);
   EXPECT_EQ(menus.Shown[0].At.x, button.left);
