@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/shared_text.h"
+
 namespace portolan {
 
 // Texts are 8-bit, in the system's ANSI code page. A UDP row has State,
@@ -16,11 +18,11 @@ struct TMyRec {
   std::string LocalPort;
   std::string RemoteIP;
   std::string RemotePort;
-  std::string PID;
-  std::string ProcessName;
-  std::string FilePath;
-  std::string FileDescription;
-  std::string Company;
+  SharedText PID;
+  SharedText ProcessName;
+  SharedText FilePath;
+  SharedText FileDescription;
+  SharedText Company;
   std::string Mark;  // empty, kMarkAdded or kMarkChanged
 
   bool operator==(const TMyRec&) const = default;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "text/shared_text.h"
+
 namespace portolan {
 
 // Texts are 8-bit, in the system's ANSI code page. UDP records have State 0
@@ -16,11 +18,11 @@ struct File_Rec {
   std::string LocalPort;
   std::string RemoteIP;
   std::string RemotePort;
-  std::string PID;
-  std::string ProcessName;
-  std::string FilePath;
-  std::string FileDescription;
-  std::string Company;
+  SharedText PID;
+  SharedText ProcessName;
+  SharedText FilePath;
+  SharedText FileDescription;
+  SharedText Company;
   std::string Mark;  // empty after every snapshot; "ok" once the merge matched it
   bool Ipv6 = false;
   // An IPv6 endpoint that takes no IPv4 traffic, unlike a socket bound to

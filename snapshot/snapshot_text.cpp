@@ -1,6 +1,8 @@
 #include "snapshot/snapshot_text.h"
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace portolan {
 namespace {
@@ -26,10 +28,11 @@ bool WriteTable(bool tcp, const FileTable& table, bool ipv6, std::string& text, 
     }
     text += '\t';
     text += std::to_string(r.State);
-    for (const std::string* field : {&r.LocalIP, &r.LocalPort, &r.RemoteIP, &r.RemotePort, &r.PID,
-                                     &r.ProcessName, &r.FilePath, &r.FileDescription, &r.Company, &r.Mark}) {
+    for (const std::string_view field : std::initializer_list<std::string_view>{
+             r.LocalIP, r.LocalPort, r.RemoteIP, r.RemotePort, r.PID, r.ProcessName, r.FilePath, r.FileDescription,
+             r.Company, r.Mark}) {
       text += '\t';
-      text += *field;
+      text += field;
     }
     text += '\n';
     if (text.size() >= kOutputBlock) {
