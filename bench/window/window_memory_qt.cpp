@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/list/quiet_desktop.h"
+#include "linux/heap_settings.h"
 #include "mainwindow/form_portolan.h"
 #include "qt/desktop_icons.h"
 #include "qt/form_peers.h"
@@ -148,7 +149,11 @@ double ResidentBytes() {
   return 0;
 }
 
-double AllocatedBytes() { return static_cast<double>(mallinfo2().uordblks); }
+// The allocator's blocks in use, those it maps on their own included.
+double AllocatedBytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd);
+}
 
 void Print(const std::string& name, double value, const char* unit) {
   std::printf("%s: %.3f %s\n", name.c_str(), value, unit);
@@ -173,6 +178,7 @@ void PrintPerRow(const std::string& name, const Memory& rows, const Memory& empt
 }
 
 int Run(int argc, char** argv) {
+  linux::KeepLargeBlocksMapped();  // as the program does
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
