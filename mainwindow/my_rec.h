@@ -9,7 +9,10 @@
 
 namespace portolan {
 
-// Texts are 8-bit, in the system's ANSI code page. A UDP row has State,
+// Texts are 8-bit, in the system's ANSI code page. The texts of the owning
+// process (PID to Company) are shared with the snapshot entry the row was
+// made from and with the other rows of that process: copying a row copies
+// pointers, and a row keeps them as long as it lives. A UDP row has State,
 // RemoteIP and RemotePort empty.
 struct TMyRec {
   std::string Protocol;  // "TCP" or "UDP", "TCPv6" or "UDPv6" for IPv6 endpoints

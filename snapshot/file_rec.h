@@ -9,7 +9,9 @@
 
 namespace portolan {
 
-// Texts are 8-bit, in the system's ANSI code page. UDP records have State 0
+// Texts are 8-bit, in the system's ANSI code page. The texts of the owning
+// process (PID to Company) are made once per process in a snapshot and
+// shared by all its records. UDP records have State 0
 // and empty remote fields. An IPv6 socket's IPv4-mapped endpoint is an IPv4
 // record with the IPv4 texts.
 struct File_Rec {
