@@ -75,6 +75,7 @@ RowFilter::RowFilter(std::string_view text) {
       words_.push_back({Kind::Pid, Number(view.substr(kPidPrefix.size()))});
     } else {
       words_.push_back({Kind::Text, word});
+      hasTextWord_ = true;
     }
     start = text.find_first_not_of(kSpaces, end);
   }
@@ -129,6 +130,9 @@ std::size_t RowFilter::Pass::ProcessHash::operator()(const Process& process) con
 std::uint64_t RowFilter::Pass::ProcessWords(const TMyRec& row) {
   const Process process{{row.PID.Identity(), row.ProcessName.Identity(), row.FilePath.Identity(),
                          row.FileDescription.Identity(), row.Company.Identity()}};
+  if (process == last_) {
+    return lastWords_;
+  }
   const auto [found, added] = processes_.try_emplace(process, 0);
   if (added) {
     for (std::size_t i = 0; i < filter_.words_.size(); ++i) {
@@ -138,11 +142,13 @@ std::uint64_t RowFilter::Pass::ProcessWords(const TMyRec& row) {
       }
     }
   }
-  return found->second;
+  last_ = process;
+  lastWords_ = found->second;
+  return lastWords_;
 }
 
 bool RowFilter::Pass::Matches(const TMyRec& row) {
-  if (filter_.words_.size() > kMaxPassWords) {
+  if (filter_.words_.size() > kMaxPassWords || !filter_.hasTextWord_) {
     return filter_.Matches(row);
   }
   return filter_.MatchesWithProcess(row, ProcessWords(row));

@@ -64,6 +64,10 @@ class RowFilter {
 
     const RowFilter& filter_;
     std::unordered_map<Process, std::uint64_t, ProcessHash> processes_;
+    // The process last asked about, as rows of one process often follow
+    // each other.
+    Process last_{};
+    std::uint64_t lastWords_ = 0;
   };
 
  private:
@@ -80,6 +84,7 @@ class RowFilter {
   bool MatchesWithProcess(const TMyRec& row, std::uint64_t processWords) const;
 
   std::vector<Word> words_;
+  bool hasTextWord_ = false;  // a word of Kind::Text, looked for in texts
   // A pass looks words up in a process's texts once where there are at most
   // this many words; with more, it looks through every row's texts.
   static constexpr std::size_t kMaxPassWords = 64;
