@@ -45,6 +45,13 @@ constexpr int ColumnIndex(Col column) { return static_cast<int>(column); }
 // rather than the row.
 enum class CellKind { Field, SecurityLevel, Nothing, HostName };
 
+// A field of a row as text.
+using FieldText = std::string_view (*)(const TMyRec&);
+template <auto Field>
+std::string_view TextOf(const TMyRec& row) {
+  return row.*Field;
+}
+
 struct ColumnInfo {
   Col column;
   std::string_view header;
@@ -52,7 +59,7 @@ struct ColumnInfo {
   bool shownAtStart;
   ui::TAlignment alignment;
   CellKind cell;
-  const std::string TMyRec::*field;                    // the cell's text, where it is a field
+  FieldText field;                                     // the cell's text, where it is a field
   int (*compare)(std::string_view, std::string_view);  // the sort, by `field`; null: no sort
   int minWidth = 10;
   int maxWidth = 10000;
@@ -61,27 +68,27 @@ struct ColumnInfo {
 inline constexpr ui::TAlignment kLeft = ui::TAlignment::LeftJustify;
 
 inline constexpr std::array<ColumnInfo, kColumnCount> kColumns = {{
-    {Col::ProcessId, texts::kHeaderProcessId, 24, false, kLeft, CellKind::Field, &TMyRec::PID, nullptr},
-    {Col::Process, texts::kHeaderProcess, 120, true, kLeft, CellKind::Field, &TMyRec::ProcessName,
+    {Col::ProcessId, texts::kHeaderProcessId, 24, false, kLeft, CellKind::Field, TextOf<&TMyRec::PID>, nullptr},
+    {Col::Process, texts::kHeaderProcess, 120, true, kLeft, CellKind::Field, TextOf<&TMyRec::ProcessName>,
      CompareFoldedText},
     {Col::SecurityLevel, texts::kHeaderSecurityLevel, 80, false, kLeft, CellKind::SecurityLevel, nullptr, nullptr},
-    {Col::Protocol, texts::kHeaderProtocol, 60, true, kLeft, CellKind::Field, &TMyRec::Protocol,
+    {Col::Protocol, texts::kHeaderProtocol, 60, true, kLeft, CellKind::Field, TextOf<&TMyRec::Protocol>,
      CompareFoldedText},
-    {Col::LocalIP, texts::kHeaderLocalIP, 100, true, kLeft, CellKind::Field, &TMyRec::LocalIP, CompareIpText},
-    {Col::LocalPort, texts::kHeaderLocalPort, 80, true, kLeft, CellKind::Field, &TMyRec::LocalPort,
+    {Col::LocalIP, texts::kHeaderLocalIP, 100, true, kLeft, CellKind::Field, TextOf<&TMyRec::LocalIP>, CompareIpText},
+    {Col::LocalPort, texts::kHeaderLocalPort, 80, true, kLeft, CellKind::Field, TextOf<&TMyRec::LocalPort>,
      ComparePortText},
-    {Col::RemoteIP, texts::kHeaderRemoteIP, 130, true, kLeft, CellKind::Field, &TMyRec::RemoteIP, CompareIpText},
-    {Col::RemotePort, texts::kHeaderRemotePort, 110, true, kLeft, CellKind::Field, &TMyRec::RemotePort,
+    {Col::RemoteIP, texts::kHeaderRemoteIP, 130, true, kLeft, CellKind::Field, TextOf<&TMyRec::RemoteIP>, CompareIpText},
+    {Col::RemotePort, texts::kHeaderRemotePort, 110, true, kLeft, CellKind::Field, TextOf<&TMyRec::RemotePort>,
      ComparePortText},
-    {Col::State, texts::kHeaderState, 80, true, kLeft, CellKind::Field, &TMyRec::State, CompareFoldedText},
+    {Col::State, texts::kHeaderState, 80, true, kLeft, CellKind::Field, TextOf<&TMyRec::State>, CompareFoldedText},
     {Col::Manage, texts::kHeaderManage, 40, true, ui::TAlignment::Center, CellKind::Nothing, nullptr, nullptr, 40,
      40},
-    {Col::FilePath, texts::kHeaderFilePath, 260, false, kLeft, CellKind::Field, &TMyRec::FilePath,
+    {Col::FilePath, texts::kHeaderFilePath, 260, false, kLeft, CellKind::Field, TextOf<&TMyRec::FilePath>,
      CompareFoldedText},
     {Col::FileDescription, texts::kHeaderFileDescription, 150, false, kLeft, CellKind::Field,
-     &TMyRec::FileDescription, CompareFoldedText},
-    {Col::Company, texts::kHeaderCompany, 80, false, kLeft, CellKind::Field, &TMyRec::Company, CompareFoldedText},
-    {Col::Remark, texts::kHeaderRemark, 50, false, kLeft, CellKind::Field, &TMyRec::Mark, nullptr},
+     TextOf<&TMyRec::FileDescription>, CompareFoldedText},
+    {Col::Company, texts::kHeaderCompany, 80, false, kLeft, CellKind::Field, TextOf<&TMyRec::Company>, CompareFoldedText},
+    {Col::Remark, texts::kHeaderRemark, 50, false, kLeft, CellKind::Field, TextOf<&TMyRec::Mark>, nullptr},
     {Col::RemoteHost, texts::kHeaderRemoteHost, 100, true, kLeft, CellKind::HostName, nullptr, CompareFoldedText},
 }};
 

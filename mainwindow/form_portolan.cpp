@@ -758,7 +758,7 @@ void TFormPortolan::FillRow(TMyRec& row, const File_Rec& entry, Protocol protoco
   row.Company = entry.Company;
 }
 
-std::string TFormPortolan::Description(const File_Rec& entry) const {
+SharedText TFormPortolan::Description(const File_Rec& entry) const {
   if (!entry.FilePath.empty()) {
     return entry.FileDescription;
   }
@@ -803,7 +803,7 @@ void TFormPortolan::VTSGetText(ui::TTreeListBase&, ui::TTreeListNode* node, int 
   }
   switch (info->cell) {
     case CellKind::Field:
-      cellText = row->*info->field;
+      cellText = info->field(*row);
       break;
     case CellKind::SecurityLevel:
       cellText = FSecurityLevelText;
@@ -1046,34 +1046,36 @@ void TFormPortolan::EFilterChange(ui::TComponent&) {
 }
 
 void TFormPortolan::StartFilterPass() {
+  // A text that asks more than the one the list shows can only hide rows:
+  // the hidden rows stay hidden, and only the shown ones are looked at.
+  const bool narrowing = filter_.Narrows(shownFilter_);
   passRows_.clear();
   for (ui::TTreeListNode* node = VTS.GetFirst(); node != nullptr; node = VTS.GetNextSibling(node)) {
-    passRows_.push_back(node);
+    if (!narrowing || VTS.IsVisible(node)) {
+      passRows_.push_back(node);
+    }
   }
   passMatches_.assign(passRows_.size(), 0);
   passNext_ = 0;
   passStale_ = false;
+  pass_.emplace(filter_);
 }
 
 void TFormPortolan::TimerFilterTimer(ui::TComponent&) { ContinueFilterPass(); }
 
 void TFormPortolan::ContinueFilterPass() {
-  if (passStale_) {
+  if (passStale_ || !pass_) {
     StartFilterPass();
   }
   const std::size_t end = std::min(passRows_.size(), passNext_ + std::max<std::size_t>(FFilterSliceRows, 1));
   // The rows lie scattered over memory: a few rows ahead are fetched while
-  // the pass looks at this one, their long texts too.
+  // the pass looks at this one.
   constexpr std::size_t kAhead = 4;
   for (; passNext_ < end; ++passNext_) {
     if (passNext_ + kAhead < passRows_.size()) {
-      const TMyRec& coming = std::as_const(VTS).NodeData(*passRows_[passNext_ + kAhead]);
-      PrefetchObject(coming);
-      Prefetch(coming.FilePath.data());
-      Prefetch(coming.FileDescription.data());
-      Prefetch(coming.Company.data());
+      PrefetchObject(std::as_const(VTS).NodeData(*passRows_[passNext_ + kAhead]));
     }
-    passMatches_[passNext_] = filter_.Matches(std::as_const(VTS).NodeData(*passRows_[passNext_])) ? 1 : 0;
+    passMatches_[passNext_] = pass_->Matches(std::as_const(VTS).NodeData(*passRows_[passNext_])) ? 1 : 0;
   }
   const bool done = passNext_ == passRows_.size();
   TimerFilter.SetEnabled(!done);
@@ -1090,17 +1092,25 @@ void TFormPortolan::ShowFilterResult() {
     }
     KeepSelectionShown();
   }
-  passRows_.clear();
+  EndFilterPass();
+  shownFilter_ = filter_;
   ShowShownCount();
+}
+
+void TFormPortolan::EndFilterPass() {
+  passRows_.clear();
+  pass_.reset();
 }
 
 void TFormPortolan::ShowMatchingRows() {
   TimerFilter.SetEnabled(false);
-  passRows_.clear();
+  EndFilterPass();
   passStale_ = false;
+  RowFilter::Pass pass(filter_);
   for (ui::TTreeListNode* node = VTS.GetFirst(); node != nullptr; node = VTS.GetNextSibling(node)) {
-    VTS.SetVisible(node, filter_.Matches(std::as_const(VTS).NodeData(*node)));
+    VTS.SetVisible(node, pass.Matches(std::as_const(VTS).NodeData(*node)));
   }
+  shownFilter_ = filter_;
   KeepSelectionShown();
   ShowShownCount();
 }
@@ -1172,9 +1182,9 @@ void TFormPortolan::NProcInfoClick(ui::TComponent&) {
   const TMyRec row = *selected;
   TFormProcInfo dialog(this, desktop_.files);
   dialog.LabExe.SetCaption(row.ProcessName);
-  dialog.LabExeDes.SetCaption(row.FileDescription + std::string(texts::procinfo::kDescriptionEnd));
-  dialog.LabPID.SetCaption(std::string(texts::procinfo::kPidPrefix) + row.PID);
-  dialog.Labcomp.SetCaption(row.Company + std::string(texts::procinfo::kCompanyEnd));
+  dialog.LabExeDes.SetCaption(row.FileDescription.str() + std::string(texts::procinfo::kDescriptionEnd));
+  dialog.LabPID.SetCaption(std::string(texts::procinfo::kPidPrefix) + row.PID.str());
+  dialog.Labcomp.SetCaption(row.Company.str() + std::string(texts::procinfo::kCompanyEnd));
   dialog.EPath.SetText(row.FilePath);
   if (FIconList != nullptr) {
     dialog.Image1.SetIcon(FIconList->GetIcon(FIconList->GetIconIndex(row.FilePath)));

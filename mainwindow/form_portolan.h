@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -297,7 +298,7 @@ class TFormPortolan final : public ui::TForm {
 
   // The description of an entry's row: its own, or for an entry without a
   // path the fixed text of the System or the idle process, or empty.
-  std::string Description(const File_Rec& entry) const;
+  SharedText Description(const File_Rec& entry) const;
   // Fills a new row's empty record from its entry.
   void FillRow(TMyRec& row, const File_Rec& entry, Protocol protocol) const;
   // A TCP connection from 127.0.0.1 to 127.0.0.1 (or ::1 to ::1) while
@@ -382,6 +383,8 @@ class TFormPortolan final : public ui::TForm {
   void ContinueFilterPass();
   // The pass's decisions, all at once.
   void ShowFilterResult();
+  // Lets the pass under way go, if any.
+  void EndFilterPass();
   // Decides every row now, ending any pass under way: after a refresh.
   void ShowMatchingRows();
   // The selection on a shown row: kept where it is shown, else the first
@@ -391,6 +394,10 @@ class TFormPortolan final : public ui::TForm {
 
   Desktop desktop_;
   RowFilter filter_;  // of the filter box's text
+  // The filter whose decisions the list shows: a pass's once it is over.
+  RowFilter shownFilter_;
+  // The pass under way, while passRows_ is not empty or a pass is to start.
+  std::optional<RowFilter::Pass> pass_;
   // The pass under way: every row as the pass began, the decision on each
   // row before `passNext_`.
   std::vector<ui::TTreeListNode*> passRows_;

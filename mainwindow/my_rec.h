@@ -5,9 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "text/shared_text.h"
+
 namespace portolan {
 
-// Texts are 8-bit, in the system's ANSI code page. A UDP row has State,
+// Texts are 8-bit, in the system's ANSI code page. The texts of the owning
+// process (PID to Company) are shared with the snapshot entry the row was
+// made from and with the other rows of that process: copying a row copies
+// pointers, and a row keeps them as long as it lives. A UDP row has State,
 // RemoteIP and RemotePort empty.
 struct TMyRec {
   std::string Protocol;  // "TCP" or "UDP", "TCPv6" or "UDPv6" for IPv6 endpoints
@@ -16,11 +21,11 @@ struct TMyRec {
   std::string LocalPort;
   std::string RemoteIP;
   std::string RemotePort;
-  std::string PID;
-  std::string ProcessName;
-  std::string FilePath;
-  std::string FileDescription;
-  std::string Company;
+  SharedText PID;
+  SharedText ProcessName;
+  SharedText FilePath;
+  SharedText FileDescription;
+  SharedText Company;
   std::string Mark;  // empty, kMarkAdded or kMarkChanged
 
   bool operator==(const TMyRec&) const = default;

@@ -132,7 +132,7 @@ bool CompareRows(const TMyRec& a, const TMyRec& b, int column, int& result) {
   if (info == nullptr || info->compare == nullptr || info->field == nullptr) {
     return false;
   }
-  result = info->compare(a.*info->field, b.*info->field);
+  result = info->compare(info->field(a), info->field(b));
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <functional>
 
 #include "text/ascii_case.h"
 
@@ -12,12 +13,12 @@ namespace {
 constexpr std::string_view kPortPrefix = ":";
 constexpr std::string_view kPidPrefix = "PID:";  // in capitals, as words are compared
 
-// The texts of a row that the list shows and a word is looked for in.
-constexpr std::array kSearchedTexts = {
-    &TMyRec::ProcessName, &TMyRec::PID,        &TMyRec::Protocol, &TMyRec::LocalIP,  &TMyRec::LocalPort,
-    &TMyRec::RemoteIP,    &TMyRec::RemotePort, &TMyRec::State,    &TMyRec::FilePath, &TMyRec::FileDescription,
-    &TMyRec::Company,
-};
+// The texts of a row that the list shows and a word is looked for in: the
+// row's own, and those it shares with the other rows of its process.
+constexpr std::array kRowTexts = {&TMyRec::Protocol, &TMyRec::LocalIP,    &TMyRec::LocalPort,
+                                  &TMyRec::RemoteIP, &TMyRec::RemotePort, &TMyRec::State};
+constexpr std::array kProcessTexts = {&TMyRec::PID, &TMyRec::ProcessName, &TMyRec::FilePath,
+                                      &TMyRec::FileDescription, &TMyRec::Company};
 
 constexpr bool IsDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -53,6 +54,12 @@ bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view upper) {
   return false;
 }
 
+template <typename Texts>
+bool InTexts(const TMyRec& row, const Texts& texts, std::string_view upper) {
+  return std::any_of(texts.begin(), texts.end(),
+                     [&](auto field) { return ContainsIgnoringAsciiCase(row.*field, upper); });
+}
+
 }  // namespace
 
 RowFilter::RowFilter(std::string_view text) {
@@ -68,6 +75,7 @@ RowFilter::RowFilter(std::string_view text) {
       words_.push_back({Kind::Pid, Number(view.substr(kPidPrefix.size()))});
     } else {
       words_.push_back({Kind::Text, word});
+      hasTextWord_ = true;
     }
     start = text.find_first_not_of(kSpaces, end);
   }
@@ -86,8 +94,64 @@ bool RowFilter::MatchesWord(const TMyRec& row, const Word& word) {
     case Kind::Text:
       break;
   }
-  return std::any_of(kSearchedTexts.begin(), kSearchedTexts.end(),
-                     [&](std::string TMyRec::*field) { return ContainsIgnoringAsciiCase(row.*field, word.text); });
+  return InTexts(row, kRowTexts, word.text) || InTexts(row, kProcessTexts, word.text);
+}
+
+bool RowFilter::MatchesWithProcess(const TMyRec& row, std::uint64_t processWords) const {
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    const Word& word = words_[i];
+    const bool matched = word.kind == Kind::Text
+                             ? ((processWords >> i) & 1U) != 0 || InTexts(row, kRowTexts, word.text)
+                             : MatchesWord(row, word);
+    if (!matched) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool RowFilter::Narrows(const RowFilter& older) const {
+  return std::all_of(older.words_.begin(), older.words_.end(), [this](const Word& old) {
+    return std::any_of(words_.begin(), words_.end(), [&old](const Word& word) {
+      return word.kind == old.kind &&
+             (word.kind == Kind::Text ? word.text.find(old.text) != std::string::npos : word.text == old.text);
+    });
+  });
+}
+
+std::size_t RowFilter::Pass::ProcessHash::operator()(const Process& process) const {
+  std::size_t hash = 0;
+  for (const void* text : process.texts) {
+    hash = hash * 31 + std::hash<const void*>()(text);
+  }
+  return hash;
+}
+
+std::uint64_t RowFilter::Pass::ProcessWords(const TMyRec& row) {
+  const Process process{{row.PID.Identity(), row.ProcessName.Identity(), row.FilePath.Identity(),
+                         row.FileDescription.Identity(), row.Company.Identity()}};
+  if (process == last_) {
+    return lastWords_;
+  }
+  const auto [found, added] = processes_.try_emplace(process, 0);
+  if (added) {
+    for (std::size_t i = 0; i < filter_.words_.size(); ++i) {
+      const Word& word = filter_.words_[i];
+      if (word.kind == Kind::Text && InTexts(row, kProcessTexts, word.text)) {
+        found->second |= std::uint64_t{1} << i;
+      }
+    }
+  }
+  last_ = process;
+  lastWords_ = found->second;
+  return lastWords_;
+}
+
+bool RowFilter::Pass::Matches(const TMyRec& row) {
+  if (filter_.words_.size() > kMaxPassWords || !filter_.hasTextWord_) {
+    return filter_.Matches(row);
+  }
+  return filter_.MatchesWithProcess(row, ProcessWords(row));
 }
 
 }  // namespace portolan

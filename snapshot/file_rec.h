@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "text/shared_text.h"
+
 namespace portolan {
 
-// Texts are 8-bit, in the system's ANSI code page. UDP records have State 0
+// Texts are 8-bit, in the system's ANSI code page. The texts of the owning
+// process (PID to Company) are made once per process in a snapshot and
+// shared by all its records. UDP records have State 0
 // and empty remote fields. An IPv6 socket's IPv4-mapped endpoint is an IPv4
 // record with the IPv4 texts.
 struct File_Rec {
@@ -16,11 +20,11 @@ struct File_Rec {
   std::string LocalPort;
   std::string RemoteIP;
   std::string RemotePort;
-  std::string PID;
-  std::string ProcessName;
-  std::string FilePath;
-  std::string FileDescription;
-  std::string Company;
+  SharedText PID;
+  SharedText ProcessName;
+  SharedText FilePath;
+  SharedText FileDescription;
+  SharedText Company;
   std::string Mark;  // empty after every snapshot; "ok" once the merge matched it
   bool Ipv6 = false;
   // An IPv6 endpoint that takes no IPv4 traffic, unlike a socket bound to

@@ -1,7 +1,9 @@
 #include "snapshot/snapshot_text.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace portolan {
 namespace {
@@ -39,10 +41,11 @@ bool WriteTable(bool tcp, const FileTable& table, bool ipv6, const std::map<std:
     }
     text += '\t';
     text += std::to_string(r.State);
-    for (const std::string* field : {&r.LocalIP, &r.LocalPort, &r.RemoteIP, &r.RemotePort, &r.PID,
-                                     &r.ProcessName, &r.FilePath, &r.FileDescription, &r.Company, &r.Mark}) {
+    for (const std::string_view field : std::initializer_list<std::string_view>{
+             r.LocalIP, r.LocalPort, r.RemoteIP, r.RemotePort, r.PID, r.ProcessName, r.FilePath, r.FileDescription,
+             r.Company, r.Mark}) {
       text += '\t';
-      text += *field;
+      text += field;
     }
     if (names != nullptr) {
       WriteName(tcp, r, *names, text);

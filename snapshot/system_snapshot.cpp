@@ -10,10 +10,14 @@ namespace {
 // How often a table is asked for before it counts as failed.
 constexpr int kTableReadAttempts = 3;
 
-// What every record of one process gets from it.
+// What every record of one process gets from it, made once and shared by
+// all its records.
 struct Owner {
-  std::string PID;
-  OwnerIdentity Identity;
+  SharedText PID;
+  SharedText ProcessName;
+  SharedText FilePath;
+  SharedText FileDescription;
+  SharedText Company;
 };
 
 // The owners of one snapshot's rows, each process asked for at its first row.
@@ -25,14 +29,15 @@ class Owners {
     const auto [found, added] = owners_.try_emplace(pid);
     Owner& owner = found->second;
     if (added) {
-      owner.PID = std::to_string(pid);
-      owner.Identity = reading_.Owner(pid);
+      OwnerIdentity identity = reading_.Owner(pid);
+      owner = {std::to_string(pid), std::move(identity.ProcessName), std::move(identity.FilePath),
+               std::move(identity.FileDescription), std::move(identity.Company)};
     }
     record.PID = owner.PID;
-    record.ProcessName = owner.Identity.ProcessName;
-    record.FilePath = owner.Identity.FilePath;
-    record.FileDescription = owner.Identity.FileDescription;
-    record.Company = owner.Identity.Company;
+    record.ProcessName = owner.ProcessName;
+    record.FilePath = owner.FilePath;
+    record.FileDescription = owner.FileDescription;
+    record.Company = owner.Company;
   }
 
  private:

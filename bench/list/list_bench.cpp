@@ -156,8 +156,9 @@ void PrintEndingFigures(const Tables& base, const Tables& changed, const std::st
 }
 
 // One pass of a filter over the rows of a filled list, each row's record
-// asked whether it matches: a word no row holds (every text of every row
-// looked through), a word of one program's rows, a port and a process ID.
+// asked whether it matches, as the window's pass asks (a process's texts
+// looked through once): a word no row holds (every text of every row looked
+// through), a word of one program's rows, a port and a process ID.
 // Then a new text in the filter box, to the rows shown in the list: one
 // that hides all but one program's rows, then the empty one.
 void PrintFilterFigures() {
@@ -183,8 +184,9 @@ void PrintFilterFigures() {
     std::vector<double> times;
     for (int run = 0; run < kRuns; ++run) {
       times.push_back(Milliseconds([&] {
+        RowFilter::Pass pass(filter);
         for (const TMyRec* row : rows) {
-          matched += filter.Matches(*row) ? 1U : 0U;
+          matched += pass.Matches(*row) ? 1U : 0U;
         }
       }));
     }

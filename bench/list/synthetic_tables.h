@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include <memory>
@@ -74,12 +75,32 @@ inline File_Rec Endpoint(std::uint32_t serial, bool tcp) {
   return entry;
 }
 
+// Every entry of a process takes the texts of the process's first entry, as
+// a snapshot shares them.
+inline void ShareProcessTexts(Tables& tables) {
+  std::unordered_map<std::string, const File_Rec*> first;
+  for (FileTable* table : {&tables.tcp, &tables.udp}) {
+    for (File_Rec& entry : *table) {
+      const auto [found, added] = first.try_emplace(entry.PID, &entry);
+      if (!added) {
+        const File_Rec& process = *found->second;
+        entry.PID = process.PID;
+        entry.ProcessName = process.ProcessName;
+        entry.FilePath = process.FilePath;
+        entry.FileDescription = process.FileDescription;
+        entry.Company = process.Company;
+      }
+    }
+  }
+}
+
 // Three endpoints in four are TCP.
 inline Tables Synthetic(std::uint32_t count) {
   Tables tables;
   for (std::uint32_t serial = 0; serial < count; ++serial) {
     (serial % 4 == 3 ? tables.udp : tables.tcp).push_back(Endpoint(serial, serial % 4 != 3));
   }
+  ShareProcessTexts(tables);
   return tables;
 }
 
@@ -104,6 +125,7 @@ inline Tables Changed(const Tables& base, std::uint32_t count) {
       }
     }
   }
+  ShareProcessTexts(changed);
   return changed;
 }
 

@@ -13,6 +13,7 @@
 
 #include "desktop/system_snapshots.h"
 #include "forms/portolan_texts.h"
+#include "linux/heap_settings.h"
 #include "linux/single_instance.h"
 #include "mainwindow/form_portolan.h"
 #include "qt/desktop_services.h"
@@ -98,6 +99,7 @@ int RunWindow(QApplication& application) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  portolan::linux::KeepLargeBlocksMapped();
   if (!HasDisplay()) {
     return PrintEndpoints();
   }

@@ -213,7 +213,7 @@ TEST(LivePackageTest, APackagedProgramHoldingASocketGetsItsPackage) {
   EXPECT_EQ(found[0].FilePath, "/usr/bin/sleep");
   EXPECT_NE(found[0].FileDescription, "");
   EXPECT_NE(found[0].Company, "");
-  EXPECT_EQ(found[0].Company.find('<'), std::string::npos);
+  EXPECT_EQ(found[0].Company.str().find('<'), std::string::npos);
 }
 
 }  // namespace

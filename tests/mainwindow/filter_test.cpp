@@ -125,7 +125,62 @@ TEST_P(RowFilterTest, ShowsTheRowsHoldingEveryWord) {
   EXPECT_EQ(filter.Active(), c.text.find_first_not_of(" \t") != std::string::npos);
 }
 
+// A pass looks a process's texts through once: each row's own texts still
+// decide for it. Every record has a sibling of the same process (sharing
+// its texts) on another protocol, state, address and ports.
+TEST_P(RowFilterTest, APassAnswersAsEachRowAlone) {
+  const FilterTextCase& c = GetParam();
+  const RowFilter filter(c.text);
+  RowFilter::Pass pass(filter);
+  for (const TMyRec& row : SomeRecords()) {
+    TMyRec sibling = row;
+    sibling.Protocol = row.Protocol == "TCP" ? "UDP" : "TCP";
+    sibling.State = TFormPortolan::TcpStateName(11);
+    sibling.LocalIP = "192.168.9.9";
+    sibling.LocalPort = "8080";
+    sibling.RemotePort = "";
+    const TMyRec& shared = sibling;
+    for (const TMyRec* each : {&row, &shared, &row}) {
+      EXPECT_EQ(pass.Matches(*each), filter.Matches(*each))
+          << "text \"" << c.text << "\", " << each->ProcessName << " on " << each->Protocol << " "
+          << each->LocalPort;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Texts, RowFilterTest, ::testing::ValuesIn(kFilterCases), ParamName());
+
+// Whether a new text can only hide rows that the older one shows.
+struct NarrowCase {
+  std::string name;
+  std::string older;
+  std::string newer;
+  bool narrows;
+};
+
+const NarrowCase kNarrowCases[] = {
+    {"FromNothing", "", "chrome", true},
+    {"TypedOn", "chrom", "chrome", true},
+    {"CaseOfTheNewLetters", "CHROM", "chrome", true},
+    {"AWordAdded", "google", "google chrome", true},
+    {"WordsReordered", "a b", "b c a", true},
+    {"PortKeptAndWordAdded", ":443", ":443 tcp", true},
+    {"LetterTakenBack", "chrome", "chrom", false},
+    {"ToNothing", "chrome", "", false},
+    {"PortTypedOnIsAnotherPort", ":44", ":443", false},
+    {"PidTypedOnIsAnotherPid", "pid:1", "pid:12", false},
+    {"TextBecomesPid", "pid:", "pid:12", false},
+    {"WordReplaced", "alpha", "beta", false},
+};
+
+class NarrowTest : public ::testing::TestWithParam<NarrowCase> {};
+
+TEST_P(NarrowTest, OnlyWhereEveryOlderWordIsAskedFor) {
+  const NarrowCase& c = GetParam();
+  EXPECT_EQ(RowFilter(c.newer).Narrows(RowFilter(c.older)), c.narrows) << c.older << " -> " << c.newer;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, NarrowTest, ::testing::ValuesIn(kNarrowCases), ParamName());
 
 // ---- The window with the box ------------------------------------------------
 
@@ -238,6 +293,32 @@ TEST_F(FilterBoxTest, APassLongerThanOneGoShowsOnlyTheNewestTextsResult) {
   EXPECT_EQ(Shown().size(), 5U);
   form.TimerFilter.Tick();
   EXPECT_FALSE(form.TimerFilter.Enabled());
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"gamma.exe:82"}));
+}
+
+TEST_F(FilterBoxTest, TypingOnLooksAtTheRowsShownAndTakingBackShowsTheOthersAgain) {
+  form.EFilter.SetText("a");
+  form.EFilter.SetText("alpha");
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"alpha.exe:80", "alpha.exe:83"}));
+  form.EFilter.SetText("alpha :83");
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"alpha.exe:83"}));
+  form.EFilter.SetText("alpha");
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"alpha.exe:80", "alpha.exe:83"}));
+  form.EFilter.SetText("");
+  EXPECT_EQ(Shown().size(), 5U);
+}
+
+// A text typed on to one whose pass is still under way asks more than that
+// text, but not more than the one the list shows: every row is looked at.
+TEST_F(FilterBoxTest, TypingOnDuringAPassLooksAtMoreThanTheRowsShown) {
+  form.EFilter.SetText("alpha");
+  form.FFilterSliceRows = 2;
+  form.EFilter.SetText("gamma");
+  EXPECT_TRUE(form.TimerFilter.Enabled());
+  form.EFilter.SetText("gamma.exe");
+  while (form.TimerFilter.Enabled()) {
+    form.TimerFilter.Tick();
+  }
   EXPECT_EQ(Shown(), (std::vector<std::string>{"gamma.exe:82"}));
 }
 

@@ -91,10 +91,11 @@ class ListTest : public ::testing::Test {
   void StoreHighlightChanges(bool on) { desktop.settings.Values["Set.HighlightChanges"] = on ? "1" : "0"; }
   std::vector<TMyRec> Rows() const { return RowsOf(form); }
   // One field of every row, in list order.
-  std::vector<std::string> Column(std::string TMyRec::*field) const {
+  template <typename Field>
+  std::vector<std::string> Column(Field TMyRec::*field) const {
     std::vector<std::string> values;
     for (const TMyRec& row : Rows()) {
-      values.push_back(row.*field);
+      values.push_back(std::string(std::string_view(row.*field)));
     }
     return values;
   }

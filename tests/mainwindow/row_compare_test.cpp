@@ -142,9 +142,16 @@ TEST(CompareNumbers, AreStrictWeakOrderings) {
 
 // ---- Columns -----------------------------------------------------------------
 
+// Makes `to`'s field of the column the same as `from`'s.
+using CopyField = void (*)(const TMyRec& from, TMyRec& to);
+template <auto Field>
+void Copy(const TMyRec& from, TMyRec& to) {
+  to.*Field = from.*Field;
+}
+
 struct ColumnCase {
   int column;
-  std::string TMyRec::*field;  // null: the column has no sort key
+  CopyField field;  // null: the column has no sort key
 };
 
 class CompareColumnTest : public ::testing::TestWithParam<ColumnCase> {};
@@ -163,20 +170,20 @@ TEST_P(CompareColumnTest, ComparesItsOwnFieldOnly) {
   }
   EXPECT_TRUE(CompareRows(a, b, c.column, result));
   EXPECT_LT(result, 0);
-  b.*c.field = a.*c.field;
+  c.field(a, b);
   EXPECT_TRUE(CompareRows(a, b, c.column, result));
   EXPECT_EQ(result, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Columns, CompareColumnTest,
-    ::testing::Values(ColumnCase{-1, nullptr}, ColumnCase{0, nullptr}, ColumnCase{1, &TMyRec::ProcessName},
-                      ColumnCase{2, nullptr}, ColumnCase{3, &TMyRec::Protocol},
-                      ColumnCase{4, &TMyRec::LocalIP}, ColumnCase{5, &TMyRec::LocalPort},
-                      ColumnCase{6, &TMyRec::RemoteIP}, ColumnCase{7, &TMyRec::RemotePort},
-                      ColumnCase{8, &TMyRec::State}, ColumnCase{9, nullptr},
-                      ColumnCase{10, &TMyRec::FilePath}, ColumnCase{11, &TMyRec::FileDescription},
-                      ColumnCase{12, &TMyRec::Company}, ColumnCase{13, nullptr}, ColumnCase{14, nullptr}),
+    ::testing::Values(ColumnCase{-1, nullptr}, ColumnCase{0, nullptr}, ColumnCase{1, Copy<&TMyRec::ProcessName>},
+                      ColumnCase{2, nullptr}, ColumnCase{3, Copy<&TMyRec::Protocol>},
+                      ColumnCase{4, Copy<&TMyRec::LocalIP>}, ColumnCase{5, Copy<&TMyRec::LocalPort>},
+                      ColumnCase{6, Copy<&TMyRec::RemoteIP>}, ColumnCase{7, Copy<&TMyRec::RemotePort>},
+                      ColumnCase{8, Copy<&TMyRec::State>}, ColumnCase{9, nullptr},
+                      ColumnCase{10, Copy<&TMyRec::FilePath>}, ColumnCase{11, Copy<&TMyRec::FileDescription>},
+                      ColumnCase{12, Copy<&TMyRec::Company>}, ColumnCase{13, nullptr}, ColumnCase{14, nullptr}),
     [](const auto& test) { return "Column" + std::to_string(test.param.column + 1); });
 
 // Through the list: ports sort by value, and rows of one port keep the
