@@ -54,9 +54,23 @@ class SharedText {
   // text alive; null for the empty text.
   const void* Identity() const { return held_; }
 
+  // One comparison for each kind of text, so that none needs a conversion
+  // and none is ambiguous with its reversed form.
+  friend bool operator==(const SharedText& a, const SharedText& b) { return a.str() == b.str(); }
+  friend bool operator==(const SharedText& a, const std::string& b) { return a.str() == b; }
   friend bool operator==(const SharedText& a, std::string_view b) { return a.str() == b; }
+  friend bool operator==(const SharedText& a, const char* b) { return a.str() == b; }
+  friend std::strong_ordering operator<=>(const SharedText& a, const SharedText& b) {
+    return std::string_view(a.str()) <=> std::string_view(b.str());
+  }
+  friend std::strong_ordering operator<=>(const SharedText& a, const std::string& b) {
+    return std::string_view(a.str()) <=> std::string_view(b);
+  }
   friend std::strong_ordering operator<=>(const SharedText& a, std::string_view b) {
     return std::string_view(a.str()) <=> b;
+  }
+  friend std::strong_ordering operator<=>(const SharedText& a, const char* b) {
+    return std::string_view(a.str()) <=> std::string_view(b);
   }
   friend std::string operator+(const SharedText& a, const SharedText& b) { return a.str() + b.str(); }
   friend std::string operator+(const SharedText& a, const std::string& b) { return a.str() + b; }
