@@ -84,9 +84,11 @@ double TimedKey(QLineEdit& box, Qt::Key key, PaintCounter& counter) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void MeasureFilterKeys(QWidget& window, PaintCounter& counter) {
+// `after` names the list's state in the figures' names.
+void MeasureFilterKeys(QWidget& window, PaintCounter& counter, const char* after) {
   auto* box = window.findChild<QLineEdit*>("EFilter");
   box->setFocus();
+  box->clear();
   QTest::keyClicks(box, "program4");
   QCoreApplication::processEvents();
   std::vector<double> narrowing;
@@ -95,8 +97,8 @@ void MeasureFilterKeys(QWidget& window, PaintCounter& counter) {
     narrowing.push_back(TimedKey(*box, Qt::Key_2, counter));
     widening.push_back(TimedKey(*box, Qt::Key_Backspace, counter));
   }
-  std::printf("qt_filter_key_to_view_narrowing_%u: %.3f ms\n", kRows, Median(narrowing));
-  std::printf("qt_filter_key_to_view_widening_%u: %.3f ms\n", kRows, Median(widening));
+  std::printf("qt_filter_key_to_view_narrowing_%u%s: %.3f ms\n", kRows, after, Median(narrowing));
+  std::printf("qt_filter_key_to_view_widening_%u%s: %.3f ms\n", kRows, after, Median(widening));
   std::fflush(stdout);
 }
 
@@ -140,7 +142,18 @@ void Measure() {
   std::printf("qt_view_refresh_changed_%u: %.3f ms\n", kRows, Median(changes));
   std::printf("qt_view_refresh_unchanged_%u: %.3f ms\n", kRows, Median(unchanged));
   std::fflush(stdout);
-  MeasureFilterKeys(window, counter);
+  // Right after the refreshes above, their highlights are under way and
+  // the rows that went stay as gone rows beside the 100,000.
+  MeasureFilterKeys(window, counter, "_during_highlights");
+  // A few seconds later (the timer's ticks, and one more refresh merged)
+  // they have ended: the list holds its 100,000 rows.
+  snapshot.Prepare(base.tcp, base.udp);
+  form.RefreshList();
+  for (int tick = 0; tick < 1000 && form.TimerHighlight.Enabled(); ++tick) {
+    form.TimerHighlightTimer(form.TimerHighlight);
+  }
+  QCoreApplication::processEvents();
+  MeasureFilterKeys(window, counter, "");
 }
 
 }  // namespace
