@@ -21,14 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/list/quiet_desktop.h"
 #include "bench/list/slow_snapshot.h"
 #include "bench/list/synthetic_tables.h"
+#include "bench/window/qt_bench_window.h"
 #include "mainwindow/form_portolan.h"
-#include "qt/desktop_icons.h"
-#include "qt/form_peers.h"
-#include "qt/image_lists.h"
-#include "qt/window_thread.h"
 
 namespace portolan::bench {
 namespace {
@@ -62,11 +58,6 @@ double ProcessStart() {
   }
   return 0;
 }
-
-class ReportingErrors final : public qt::ErrorReporter {
- public:
-  void Report(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
-};
 
 // Notes the first paint of any widget of the application.
 class FirstPaint final : public QObject {
@@ -142,20 +133,9 @@ int Run(int argc, char** argv) {
   const double applicationMade = BootSeconds();
   SlowSnapshot snapshots(kSnapshotTime);
   snapshots.Prepare(Synthetic(1000).tcp, {});
-  QuietDesktop quiet;
-  qt::QtImageLists imageLists;
-  qt::DesktopIcons icons(linux::DesktopEntryIcons({}, {}));
-  qt::QtWindowThread windowThread;
-  const Desktop desktop = quiet.Get(snapshots);
-  TFormPortolan form(Desktop{desktop.snapshots, desktop.privilege, imageLists, icons, desktop.settings, desktop.shell,
-                             desktop.messages, desktop.places, desktop.processes, desktop.clipboard, desktop.files,
-                             desktop.windows, windowThread});
-  ReportingErrors errors;
-  qt::ExecMenuPresenter menus;
-  qt::Pictures pictures;
-  qt::PeerContext context{errors, menus, pictures};
-  windowThread.SetErrors(&errors);
-  const std::unique_ptr<qt::FormPeer> window = qt::MakeWindow(form, context);
+  QtBenchWindow made(snapshots);
+  TFormPortolan& form = made.form;
+  const std::unique_ptr<qt::FormPeer>& window = made.window;
   const double windowMade = BootSeconds();
   FirstPaint firstPaint;
   application.installEventFilter(&firstPaint);

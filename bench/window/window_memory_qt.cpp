@@ -22,13 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/list/quiet_desktop.h"
 #include "linux/heap_settings.h"
+#include "bench/window/qt_bench_window.h"
 #include "mainwindow/form_portolan.h"
-#include "qt/desktop_icons.h"
-#include "qt/form_peers.h"
-#include "qt/image_lists.h"
-#include "qt/window_thread.h"
 #include "snapshot/system_snapshot.h"
 
 namespace portolan::bench {
@@ -118,11 +114,6 @@ class GeneratedSnapshots final : public SnapshotMaker {
   SnapshotSources sources_{std::make_unique<Borrowed>(Rows), std::make_unique<NoPrivilege>()};
 };
 
-class ReportingErrors final : public qt::ErrorReporter {
- public:
-  void Report(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
-};
-
 // Runs the event loop until the window's refresh is over and painted.
 void RunUntilMerged(const TFormPortolan& form) {
   QEventLoop loop;
@@ -184,20 +175,9 @@ int Run(int argc, char** argv) {
   }
   QApplication application(argc, argv);
   GeneratedSnapshots snapshots;
-  QuietDesktop quiet;
-  qt::QtImageLists imageLists;
-  qt::DesktopIcons icons(linux::DesktopEntryIcons({}, {}));
-  qt::QtWindowThread windowThread;
-  const Desktop desktop = quiet.Get(snapshots);
-  TFormPortolan form(Desktop{desktop.snapshots, desktop.privilege, imageLists, icons, desktop.settings, desktop.shell,
-                             desktop.messages, desktop.places, desktop.processes, desktop.clipboard, desktop.files,
-                             desktop.windows, windowThread});
-  ReportingErrors errors;
-  qt::ExecMenuPresenter menus;
-  qt::Pictures pictures;
-  qt::PeerContext context{errors, menus, pictures};
-  windowThread.SetErrors(&errors);
-  const std::unique_ptr<qt::FormPeer> window = qt::MakeWindow(form, context);
+  QtBenchWindow made(snapshots);
+  TFormPortolan& form = made.form;
+  const std::unique_ptr<qt::FormPeer>& window = made.window;
   window->show();
   RunUntilMerged(form);
   const Memory empty = PrintMemory("empty");

@@ -1,7 +1,11 @@
-// The system's host lookup, asked only what the hosts file answers or what
-// is no address at all: no query leaves the machine.
+// The system's host lookup of each platform, asked only what the hosts
+// file answers or what is no address at all: no query leaves the machine.
 
+#ifdef _WIN32
+#include "win32/host_names.h"
+#else
 #include "linux/host_names.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -13,8 +17,14 @@
 namespace portolan::testing {
 namespace {
 
+#ifdef _WIN32
+using win32::SystemHostLookup;
+#else
+using linux::SystemHostLookup;
+#endif
+
 TEST(SystemHostLookupTest, LoopbackHasTheHostsFilesName) {
-  linux::SystemHostLookup lookup;
+  SystemHostLookup lookup;
   for (const char* address : {"127.0.0.1", "::1"}) {
     const std::optional<std::string> expected = HostsFileName(kHostsFile, address);
     if (!expected) {
@@ -33,7 +43,7 @@ struct NoAddressCase {
 class NoAddressTest : public ::testing::TestWithParam<NoAddressCase> {};
 
 TEST_P(NoAddressTest, TextThatIsNoAddressHasNoName) {
-  linux::SystemHostLookup lookup;
+  SystemHostLookup lookup;
   EXPECT_EQ(lookup.NameOf(GetParam().text), std::nullopt);
 }
 
