@@ -17,8 +17,18 @@ packages=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev
 packages+=(clang libclang-rt-14-dev)  # the fuzz targets (linux-fuzz)
 packages+=(qt6-base-dev fonts-wqy-microhei)  # the Linux window and its Chinese texts
 packages+=(dbus-daemon)  # the file manager's test on a session bus of its own
+packages+=(ccache)  # objects compiled once per run where two trees share them
 # The packages and their tests.
 package_tools=(dpkg-dev lintian desktop-file-utils appstream wixl msitools)
+
+# ccache keys objects by paths relative to the clone, and takes the compiler's
+# own dependency list instead of running the preprocessor again: the two
+# Windows trees compile the same sources with the same flags, so the second
+# takes the first's objects, and a first compile costs hardly more than
+# without ccache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -100,6 +110,65 @@ test_packages() {
   done
 }
 
+# tests PRESET: its tests, their seconds kept in build/PRESET/test-seconds.
+tests() {
+  local start=$SECONDS
+  ctest --preset "$1" -j2
+  echo $((SECONDS - start)) >"build/$1/test-seconds"
+}
+
+# time_line PRESET: its build and test seconds, as the last lines show them.
+time_line() {
+  printf '%-13s build %4d s   test %4d s' "$1" "$(cat "build/$1/build-seconds")" "$(cat "build/$1/test-seconds")"
+}
+
+# The tests running aside (test_all's $aside, started as $aside_pid) waited
+# for, their output shown and their time kept; a failure ends the run.
+finish_aside() {
+  [ -n "$aside" ] || return 0
+  if ! wait "$aside_pid"; then
+    cat "build/$aside/test.log"
+    echo "== the tests of $aside failed" >&2
+    exit 1
+  fi
+  echo "== tests of $aside"
+  cat "build/$aside/test.log"
+  times+=("$(time_line "$aside")")
+  aside=""
+}
+
+# Every preset built and tested, then the packages. A Linux tree's tests run
+# while the next tree builds; Wine's tests run alone, since Wine starves its
+# new threads on a loaded machine.
+test_all() {
+  local preset start aside="" aside_pid=0 times=()
+  trap 'kill $(jobs -p) 2>/dev/null || true' EXIT  # tests left aside by a failed build
+  for preset in "${presets[@]}"; do
+    echo "== $preset"
+    start=$SECONDS
+    build "$preset"
+    echo $((SECONDS - start)) >"build/$preset/build-seconds"
+    finish_aside
+    if [[ $preset == linux* ]]; then
+      tests "$preset" >"build/$preset/test.log" 2>&1 &
+      aside=$preset aside_pid=$!
+    else
+      echo "== tests of $preset"
+      tests "$preset"
+      times+=("$(time_line "$preset")")
+    fi
+  done
+  finish_aside
+  echo "== packages"
+  start=$SECONDS
+  make_packages
+  test_packages
+  times+=("$(printf '%-13s make and test %4d s' packages $((SECONDS - start)))")
+  echo "== time per preset (a Linux tree's tests ran beside the next tree's build)"
+  printf '%s\n' "${times[@]}"
+  echo "in all: $SECONDS s"
+}
+
 case "${1:-}" in
   run)
     install_missing
@@ -118,23 +187,7 @@ case "${1:-}" in
     ;;
   test)
     install_missing
-    times=()
-    for preset in "${presets[@]}"; do
-      echo "== $preset"
-      start=$SECONDS
-      build "$preset"
-      built=$SECONDS
-      ctest --preset "$preset" -j2
-      times+=("$(printf '%-13s build %4d s   test %4d s' "$preset" $((built - start)) $((SECONDS - built)))")
-    done
-    echo "== packages"
-    start=$SECONDS
-    make_packages
-    test_packages
-    times+=("$(printf '%-13s make and test %4d s' packages $((SECONDS - start)))")
-    echo "== time per preset"
-    printf '%s\n' "${times[@]}"
-    echo "in all: $SECONDS s"
+    test_all
     ;;
   package)
     make_packages
