@@ -36,22 +36,28 @@ function(portolan_executable target)
   endif()
 endfunction()
 
-# A program that only the tests run: its own sources compile without
+# A program that only the tests run: its own sources compile with little
 # optimisation, in about half the time; the libraries it links keep theirs.
+# g++ takes -Og, which compiles no slower than -O0 and inlines the small
+# template functions that -O0 gives a section each. MinGW's linker looks a
+# section up by walking the object's list of them, so its time grows with
+# the square of an object's sections: mainwindow_test's one object has
+# 15,810 at -O0 and 4,871 at -Og, and links in 1.5 s instead of 17 s.
+# clang's -Og is -O1, slower to compile under the sanitizers: -O0 there.
 # MinGW's linker takes twice as long to write a program with its debug
 # information, which Wine's debugger hardly uses: the tests' programs go
 # without.
 function(portolan_test_program target)
   portolan_executable(${target} ${ARGN})
-  target_compile_options(${target} PRIVATE -O0)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Og)
+  else()
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${PORTOLAN_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 0)
   if(WIN32)
     target_compile_options(${target} PRIVATE -g0)
     target_link_options(${target} PRIVATE -Wl,--strip-debug)
-  else()
-    # Line tables only: a failing test's backtrace and a sanitizer's report
-    # still name file and line, and a test file compiles in 15 % less time.
-    target_compile_options(${target} PRIVATE -g1)
   endif()
 endfunction()
 
