@@ -56,7 +56,9 @@ class SharedText {
 
   // One comparison for each kind of text, so that none needs a conversion
   // and none is ambiguous with its reversed form.
-  friend bool operator==(const SharedText& a, const SharedText& b) { return a.str() == b.str(); }
+  friend bool operator==(const SharedText& a, const SharedText& b) {
+    return a.held_ == b.held_ || a.str() == b.str();
+  }
   friend bool operator==(const SharedText& a, const std::string& b) { return a.str() == b; }
   friend bool operator==(const SharedText& a, std::string_view b) { return a.str() == b; }
   friend bool operator==(const SharedText& a, const char* b) { return a.str() == b; }
