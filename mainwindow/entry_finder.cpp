@@ -89,6 +89,16 @@ void EntryIndex<KeyFields>::Build(FileTable& table) {
 }
 
 template <std::size_t KeyFields>
+void EntryIndex<KeyFields>::Release() {
+  table_ = nullptr;
+  mask_ = 0;
+  std::vector<Slot>().swap(slots_);
+  std::vector<Entry>().swap(next_);
+  std::vector<Entry>().swap(last_);
+  announced_ = {};
+}
+
+template <std::size_t KeyFields>
 File_Rec* EntryIndex<KeyFields>::FirstUnmatched(const Key& key) {
   if (table_ == nullptr) {
     return nullptr;
@@ -112,6 +122,11 @@ HashedEntryFinder::HashedEntryFinder() : tcp_(TcpKey<File_Rec>), udp_(UdpKey<Fil
 void HashedEntryFinder::Reset(FileTable& tcpTable, FileTable& udpTable) {
   tcp_.Build(tcpTable);
   udp_.Build(udpTable);
+}
+
+void HashedEntryFinder::Release() {
+  tcp_.Release();
+  udp_.Release();
 }
 
 File_Rec* HashedEntryFinder::FindTcp(const TMyRec& row) { return tcp_.FirstUnmatched(TcpKey(row)); }

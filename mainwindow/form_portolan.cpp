@@ -622,6 +622,8 @@ void TFormPortolan::RefreshList() {
   EndHighlightsDue(highlightTicks_, ++merges_);
   finder_->Reset(snapshot.TcpTable, snapshot.UdpTable);
   MatchRows(programs);
+  // The index is about as large as the tables; the next merge builds its own.
+  finder_->Release();
   for (const File_Rec& entry : snapshot.TcpTable) {
     if (entry.Mark != kMarkMatched) {
       AddRow(entry, Protocol::Tcp, rowTexts_.Added(), programs);
