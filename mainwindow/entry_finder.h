@@ -77,7 +77,6 @@ class EntryIndex {
   std::size_t mask_ = 0;
   std::vector<Slot> slots_;
   std::vector<Entry> next_;  // per entry: the next entry of its key
-  std::vector<Entry> last_;  // per first entry: the last entry of its key
   // The keys announced last (the very texts, not copies) and their hashes:
   // a look-up comes one announcement after its own.
   struct Announced {
