@@ -36,8 +36,8 @@ class TTreeListNode {
   static constexpr Count kNotTouched = static_cast<Count>(-1);
 
   NodeBlock* block_ = nullptr;
-  Count touchedSlot_ = kNotTouched;  // place in the tree's list of touched nodes
-  mutable Count shownIndex_ = 0;     // place among the shown rows, while some are hidden
+  Count touchedSlot_ = kNotTouched;     // place in the tree's list of touched nodes
+  mutable Count shownIndex_ = 0;        // place among the shown rows, while some are hidden
   mutable std::uint16_t slotHint_ = 0;  // a block holds at most kMaxBlock + 1 nodes, while it splits
   bool hidden_ = false;
 };
