@@ -72,20 +72,25 @@ void EntryIndex<KeyFields>::Build(FileTable& table) {
   slots_.assign(std::bit_ceil(std::max<std::size_t>(16, 2 * std::size_t{count})), Slot{});
   mask_ = slots_.size() - 1;
   next_.assign(count, kNone);
-  last_.resize(count);
   announced_ = {};
-  for (Entry i = 0; i < count; ++i) {
+  // From the last entry to the first, each put before the key's others, so
+  // that every key's entries stand in table order.
+  for (Entry i = count; i-- > 0;) {
     const Key key = keyOf_(table[i]);
     const std::size_t hash = Hash(key);
     Slot& slot = FindSlot(key, hash);
-    if (slot.head == kNone) {
-      slot = Slot{static_cast<std::uint32_t>(hash), i, i};
-      last_[i] = i;
-    } else {
-      next_[last_[slot.head]] = i;
-      last_[slot.head] = i;
-    }
+    next_[i] = slot.head;  // kNone for the key's first
+    slot = Slot{static_cast<std::uint32_t>(hash), i, i};
   }
+}
+
+template <std::size_t KeyFields>
+void EntryIndex<KeyFields>::Release() {
+  table_ = nullptr;
+  mask_ = 0;
+  std::vector<Slot>().swap(slots_);
+  std::vector<Entry>().swap(next_);
+  announced_ = {};
 }
 
 template <std::size_t KeyFields>
@@ -112,6 +117,11 @@ HashedEntryFinder::HashedEntryFinder() : tcp_(TcpKey<File_Rec>), udp_(UdpKey<Fil
 void HashedEntryFinder::Reset(FileTable& tcpTable, FileTable& udpTable) {
   tcp_.Build(tcpTable);
   udp_.Build(udpTable);
+}
+
+void HashedEntryFinder::Release() {
+  tcp_.Release();
+  udp_.Release();
 }
 
 File_Rec* HashedEntryFinder::FindTcp(const TMyRec& row) { return tcp_.FirstUnmatched(TcpKey(row)); }

@@ -28,6 +28,9 @@ class EntryFinder {
   // Takes the tables of a new snapshot, which keep their entries in place
   // until the next Reset.
   virtual void Reset(FileTable& tcpTable, FileTable& udpTable) = 0;
+  // Lets go of the tables and of what it built for them, which the merge no
+  // longer needs: nothing is found until the next Reset.
+  virtual void Release() = 0;
   // The first entry with the row's key that is not marked "ok", or null.
   virtual File_Rec* FindTcp(const TMyRec& row) = 0;
   virtual File_Rec* FindUdp(const TMyRec& row) = 0;
@@ -49,6 +52,8 @@ class EntryIndex {
 
   explicit EntryIndex(KeyOf keyOf) : keyOf_(keyOf) {}
   void Build(FileTable& table);
+  // Lets go of the table and frees the index.
+  void Release();
   // The texts of the key must stay as they are until its look-up.
   void Anticipate(const Key& key);
   File_Rec* FirstUnmatched(const Key& key);
@@ -72,7 +77,6 @@ class EntryIndex {
   std::size_t mask_ = 0;
   std::vector<Slot> slots_;
   std::vector<Entry> next_;  // per entry: the next entry of its key
-  std::vector<Entry> last_;  // per first entry: the last entry of its key
   // The keys announced last (the very texts, not copies) and their hashes:
   // a look-up comes one announcement after its own.
   struct Announced {
@@ -88,6 +92,7 @@ class HashedEntryFinder final : public EntryFinder {
  public:
   HashedEntryFinder();
   void Reset(FileTable& tcpTable, FileTable& udpTable) override;
+  void Release() override;
   File_Rec* FindTcp(const TMyRec& row) override;
   File_Rec* FindUdp(const TMyRec& row) override;
   void AnticipateTcp(const TMyRec& row) override;

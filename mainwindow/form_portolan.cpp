@@ -583,6 +583,11 @@ std::string TFormPortolan::TcpStateName(std::int32_t state) {
   return std::string(texts::kUnknownTcpState) + std::to_string(state);
 }
 
+SharedText TFormPortolan::StateText(std::int32_t state) const {
+  const SharedText* known = rowTexts_.KnownState(state);
+  return known != nullptr ? *known : SharedText(TcpStateName(state));
+}
+
 void TFormPortolan::FillList() {
   if (snapshot_ == nullptr) {
     return;
@@ -617,14 +622,16 @@ void TFormPortolan::RefreshList() {
   EndHighlightsDue(highlightTicks_, ++merges_);
   finder_->Reset(snapshot.TcpTable, snapshot.UdpTable);
   MatchRows(programs);
+  // The index is about as large as the tables; the next merge builds its own.
+  finder_->Release();
   for (const File_Rec& entry : snapshot.TcpTable) {
     if (entry.Mark != kMarkMatched) {
-      AddRow(entry, Protocol::Tcp, kMarkAdded, programs);
+      AddRow(entry, Protocol::Tcp, rowTexts_.Added(), programs);
     }
   }
   for (const File_Rec& entry : snapshot.UdpTable) {
     if (entry.Mark != kMarkMatched) {
-      AddRow(entry, Protocol::Udp, kMarkAdded, programs);
+      AddRow(entry, Protocol::Udp, rowTexts_.Added(), programs);
     }
   }
   SortByHeader();
@@ -685,14 +692,14 @@ void TFormPortolan::MatchRow(ui::TTreeListNode& node, ProgramSet& programs) {
     hidden = entry != nullptr && (HiddenAsLocal(row) || HiddenAsIpv6(*entry));
     if (entry != nullptr && !hidden) {
       matched = true;
-      entry->Mark = kMarkMatched;
-      std::string state = TcpStateName(entry->State);
+      entry->Mark = rowTexts_.Matched();
+      SharedText state = StateText(entry->State);
       // Only what changes is written, so that the list knows which rows may
       // have moved.
       if (state != row.State) {
         ListRow& changed = VTS.NodeData(node);
         changed.State = std::move(state);
-        changed.Mark = kMarkChanged;
+        changed.Mark = rowTexts_.Changed();
         if (Highlighting()) {
           Light(node, Highlight::Changed);
         }
@@ -704,7 +711,7 @@ void TFormPortolan::MatchRow(ui::TTreeListNode& node, ProgramSet& programs) {
     hidden = HiddenAsIpv6(*entry);
     if (!hidden) {
       matched = true;
-      entry->Mark = kMarkMatched;
+      entry->Mark = rowTexts_.Matched();
     }
   }
   if (matched) {
@@ -718,7 +725,7 @@ void TFormPortolan::MatchRow(ui::TTreeListNode& node, ProgramSet& programs) {
   }
 }
 
-void TFormPortolan::AddRow(const File_Rec& entry, Protocol protocol, std::string_view mark,
+void TFormPortolan::AddRow(const File_Rec& entry, Protocol protocol, const SharedText& mark,
                            ProgramSet& programs) {
   ui::TTreeListNode& node = *VTS.AddChild();
   TMyRec& row = VTS.NodeData(node);
@@ -739,13 +746,9 @@ void TFormPortolan::AddRow(const File_Rec& entry, Protocol protocol, std::string
 
 void TFormPortolan::FillRow(TMyRec& row, const File_Rec& entry, Protocol protocol) const {
   const bool tcp = protocol == Protocol::Tcp;
-  if (entry.Ipv6) {
-    row.Protocol = tcp ? kProtocolTcp6 : kProtocolUdp6;
-  } else {
-    row.Protocol = tcp ? kProtocolTcp : kProtocolUdp;
-  }
+  row.Protocol = rowTexts_.Protocol(tcp, entry.Ipv6);
   if (tcp) {
-    row.State = TcpStateName(entry.State);
+    row.State = StateText(entry.State);
     row.RemoteIP = entry.RemoteIP;
     row.RemotePort = entry.RemotePort;
   }

@@ -42,6 +42,7 @@
 #include "mainwindow/my_rec.h"
 #include "mainwindow/program_set.h"
 #include "mainwindow/row_filter.h"
+#include "mainwindow/row_texts.h"
 #include "mainwindow/snapshot_run.h"
 #include "mainwindow/window_layout.h"
 #include "names/name_resolver.h"
@@ -299,6 +300,9 @@ class TFormPortolan final : public ui::TForm {
   // The description of an entry's row: its own, or for an entry without a
   // path the fixed text of the System or the idle process, or empty.
   SharedText Description(const File_Rec& entry) const;
+  // The name of a TCP state as TcpStateName gives it, shared with every row
+  // in that state where the state is one of the twelve.
+  SharedText StateText(std::int32_t state) const;
   // Fills a new row's empty record from its entry.
   void FillRow(TMyRec& row, const File_Rec& entry, Protocol protocol) const;
   // A TCP connection from 127.0.0.1 to 127.0.0.1 (or ::1 to ::1) while
@@ -309,7 +313,7 @@ class TFormPortolan final : public ui::TForm {
   bool HiddenAsIpv6(const File_Rec& entry) const;
   // Adds the entry's row with `mark`, counts its program, and deletes the
   // row again when it is hidden.
-  void AddRow(const File_Rec& entry, Protocol protocol, std::string_view mark, ProgramSet& programs);
+  void AddRow(const File_Rec& entry, Protocol protocol, const SharedText& mark, ProgramSet& programs);
   // Keeps the rows whose entry is still there, deletes the others.
   void MatchRows(ProgramSet& programs);
   void MatchRow(ui::TTreeListNode& node, ProgramSet& programs);
@@ -405,6 +409,7 @@ class TFormPortolan final : public ui::TForm {
   std::size_t passNext_ = 0;
   bool passStale_ = false;  // a row of the pass was freed: it must start again
   std::unique_ptr<EntryFinder> finder_;
+  RowTexts rowTexts_;
   // The snapshot object, the window's between snapshots; null while a run
   // holds it.
   std::unique_ptr<EndpointSnapshot> snapshot_;

@@ -3,26 +3,40 @@
 namespace portolan {
 
 std::uint64_t HighlightQueue::Push(ui::TTreeListNode& node, std::uint64_t dueTick, std::uint64_t refresh) {
-  entries_.push_back(Entry{&node, dueTick, refresh});
-  return front_ + entries_.size() - 1;
+  const std::uint64_t place = front_ + nodes_.size();
+  nodes_.push_back(&node);
+  if (!runs_.empty() && runs_.back().dueTick == dueTick && runs_.back().refresh == refresh) {
+    runs_.back().end = place + 1;
+  } else {
+    runs_.push_back(Run{place + 1, dueTick, refresh});
+  }
+  return place;
 }
 
 void HighlightQueue::Forget(std::uint64_t place) {
-  if (place >= front_ && place - front_ < entries_.size()) {
-    entries_[place - front_].node = nullptr;
+  if (place >= front_ && place - front_ < nodes_.size()) {
+    nodes_[place - front_] = nullptr;
   }
   DropForgotten();
 }
 
 void HighlightQueue::Clear() {
-  front_ += entries_.size();
-  entries_.clear();
+  front_ += nodes_.size();
+  nodes_.clear();
+  runs_.clear();
+}
+
+void HighlightQueue::PopFront() {
+  nodes_.pop_front();
+  ++front_;
+  if (runs_.front().end == front_) {
+    runs_.pop_front();
+  }
 }
 
 void HighlightQueue::DropForgotten() {
-  while (!entries_.empty() && entries_.front().node == nullptr) {
-    entries_.pop_front();
-    ++front_;
+  while (!nodes_.empty() && nodes_.front() == nullptr) {
+    PopFront();
   }
 }
 

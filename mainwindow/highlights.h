@@ -52,28 +52,32 @@ class HighlightQueue {
   template <typename Visit>
   void ForEach(Visit visit) const;
   // Whether no highlight is under way.
-  bool Empty() const { return entries_.empty(); }
+  bool Empty() const { return nodes_.empty(); }
   void Clear();
 
  private:
-  struct Entry {
-    ui::TTreeListNode* node;  // null once forgotten
+  // Highlights queued one after another with the same due tick and refresh,
+  // as a refresh lights its rows, share one run: a lit row costs the queue
+  // a pointer.
+  struct Run {
+    std::uint64_t end;  // the place after its last highlight
     std::uint64_t dueTick;
     std::uint64_t refresh;
   };
+  void PopFront();
   void DropForgotten();
 
-  std::deque<Entry> entries_;
-  std::uint64_t front_ = 1;  // the place of the first entry; 0 is no place
+  std::deque<ui::TTreeListNode*> nodes_;  // in order of place; null once forgotten
+  std::deque<Run> runs_;                   // the runs of the places in nodes_, in order
+  std::uint64_t front_ = 1;                // the place of the first node; 0 is no place
 };
 
 template <typename End>
 void HighlightQueue::EndDue(std::uint64_t tick, std::uint64_t refresh, End end) {
   DropForgotten();
-  while (!entries_.empty() && entries_.front().dueTick <= tick && entries_.front().refresh < refresh) {
-    ui::TTreeListNode& node = *entries_.front().node;
-    entries_.pop_front();
-    ++front_;
+  while (!nodes_.empty() && runs_.front().dueTick <= tick && runs_.front().refresh < refresh) {
+    ui::TTreeListNode& node = *nodes_.front();
+    PopFront();
     end(node);
     DropForgotten();
   }
@@ -81,9 +85,9 @@ void HighlightQueue::EndDue(std::uint64_t tick, std::uint64_t refresh, End end) 
 
 template <typename Visit>
 void HighlightQueue::ForEach(Visit visit) const {
-  for (const Entry& entry : entries_) {
-    if (entry.node != nullptr) {
-      visit(*entry.node);
+  for (ui::TTreeListNode* node : nodes_) {
+    if (node != nullptr) {
+      visit(*node);
     }
   }
 }

@@ -12,11 +12,12 @@ namespace portolan {
 // Texts are 8-bit, in the system's ANSI code page. The texts of the owning
 // process (PID to Company) are shared with the snapshot entry the row was
 // made from and with the other rows of that process: copying a row copies
-// pointers, and a row keeps them as long as it lives. A UDP row has State,
-// RemoteIP and RemotePort empty.
+// pointers, and a row keeps them as long as it lives. The protocol, state and
+// mark are each one of a few texts, shared by the rows that hold it (see
+// RowTexts). A UDP row has State, RemoteIP and RemotePort empty.
 struct TMyRec {
-  std::string Protocol;  // "TCP" or "UDP", "TCPv6" or "UDPv6" for IPv6 endpoints
-  std::string State;
+  SharedText Protocol;  // "TCP" or "UDP", "TCPv6" or "UDPv6" for IPv6 endpoints
+  SharedText State;
   std::string LocalIP;
   std::string LocalPort;
   std::string RemoteIP;
@@ -26,7 +27,7 @@ struct TMyRec {
   SharedText FilePath;
   SharedText FileDescription;
   SharedText Company;
-  std::string Mark;  // empty, kMarkAdded or kMarkChanged
+  SharedText Mark;  // empty, kMarkAdded or kMarkChanged
 
   bool operator==(const TMyRec&) const = default;
 };

@@ -14,9 +14,10 @@ constexpr std::string_view kPortPrefix = ":";
 constexpr std::string_view kPidPrefix = "PID:";  // in capitals, as words are compared
 
 // The texts of a row that the list shows and a word is looked for in: the
-// row's own, and those it shares with the other rows of its process.
-constexpr std::array kRowTexts = {&TMyRec::Protocol, &TMyRec::LocalIP,    &TMyRec::LocalPort,
-                                  &TMyRec::RemoteIP, &TMyRec::RemotePort, &TMyRec::State};
+// row's own, those it shares with the rows of its protocol or state, and
+// those it shares with the other rows of its process.
+constexpr std::array kRowTexts = {&TMyRec::LocalIP, &TMyRec::LocalPort, &TMyRec::RemoteIP, &TMyRec::RemotePort};
+constexpr std::array kKindTexts = {&TMyRec::Protocol, &TMyRec::State};
 constexpr std::array kProcessTexts = {&TMyRec::PID, &TMyRec::ProcessName, &TMyRec::FilePath,
                                       &TMyRec::FileDescription, &TMyRec::Company};
 
@@ -60,6 +61,11 @@ bool InTexts(const TMyRec& row, const Texts& texts, std::string_view upper) {
                      [&](auto field) { return ContainsIgnoringAsciiCase(row.*field, upper); });
 }
 
+// Whether `upper` stands in one of the row's texts that are not its process's.
+bool InRowTexts(const TMyRec& row, std::string_view upper) {
+  return InTexts(row, kKindTexts, upper) || InTexts(row, kRowTexts, upper);
+}
+
 }  // namespace
 
 RowFilter::RowFilter(std::string_view text) {
@@ -94,14 +100,14 @@ bool RowFilter::MatchesWord(const TMyRec& row, const Word& word) {
     case Kind::Text:
       break;
   }
-  return InTexts(row, kRowTexts, word.text) || InTexts(row, kProcessTexts, word.text);
+  return InRowTexts(row, word.text) || InTexts(row, kProcessTexts, word.text);
 }
 
 bool RowFilter::MatchesWithProcess(const TMyRec& row, std::uint64_t processWords) const {
   for (std::size_t i = 0; i < words_.size(); ++i) {
     const Word& word = words_[i];
     const bool matched = word.kind == Kind::Text
-                             ? ((processWords >> i) & 1U) != 0 || InTexts(row, kRowTexts, word.text)
+                             ? ((processWords >> i) & 1U) != 0 || InRowTexts(row, word.text)
                              : MatchesWord(row, word);
     if (!matched) {
       return false;

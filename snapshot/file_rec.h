@@ -25,7 +25,7 @@ struct File_Rec {
   SharedText FilePath;
   SharedText FileDescription;
   SharedText Company;
-  std::string Mark;  // empty after every snapshot; "ok" once the merge matched it
+  SharedText Mark;  // empty after every snapshot; "ok" once the merge matched it
   bool Ipv6 = false;
   // An IPv6 endpoint that takes no IPv4 traffic, unlike a socket bound to
   // the unspecified address that also accepts IPv4 (dual-stack).

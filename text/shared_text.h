@@ -42,9 +42,9 @@ class SharedText {
 
   const std::string& str() const { return held_ == nullptr ? Empty() : held_->text; }
   operator const std::string&() const { return str(); }  // NOLINT(google-explicit-constructor)
-  operator std::string_view() const { return str(); }     // NOLINT(google-explicit-constructor)
+  operator std::string_view() const { return View(); }    // NOLINT(google-explicit-constructor)
   bool empty() const { return held_ == nullptr; }
-  std::size_t size() const { return str().size(); }
+  std::size_t size() const { return View().size(); }
   const char* data() const { return str().data(); }
   const char* c_str() const { return str().c_str(); }
   void clear() { SharedText().swap(*this); }
@@ -56,21 +56,23 @@ class SharedText {
 
   // One comparison for each kind of text, so that none needs a conversion
   // and none is ambiguous with its reversed form.
-  friend bool operator==(const SharedText& a, const SharedText& b) { return a.str() == b.str(); }
-  friend bool operator==(const SharedText& a, const std::string& b) { return a.str() == b; }
-  friend bool operator==(const SharedText& a, std::string_view b) { return a.str() == b; }
-  friend bool operator==(const SharedText& a, const char* b) { return a.str() == b; }
+  friend bool operator==(const SharedText& a, const SharedText& b) {
+    return a.held_ == b.held_ || a.View() == b.View();
+  }
+  friend bool operator==(const SharedText& a, const std::string& b) { return a.View() == std::string_view(b); }
+  friend bool operator==(const SharedText& a, std::string_view b) { return a.View() == b; }
+  friend bool operator==(const SharedText& a, const char* b) { return a.View() == std::string_view(b); }
   friend std::strong_ordering operator<=>(const SharedText& a, const SharedText& b) {
-    return std::string_view(a.str()) <=> std::string_view(b.str());
+    return a.View() <=> b.View();
   }
   friend std::strong_ordering operator<=>(const SharedText& a, const std::string& b) {
-    return std::string_view(a.str()) <=> std::string_view(b);
+    return a.View() <=> std::string_view(b);
   }
   friend std::strong_ordering operator<=>(const SharedText& a, std::string_view b) {
-    return std::string_view(a.str()) <=> b;
+    return a.View() <=> b;
   }
   friend std::strong_ordering operator<=>(const SharedText& a, const char* b) {
-    return std::string_view(a.str()) <=> std::string_view(b);
+    return a.View() <=> std::string_view(b);
   }
   friend std::string operator+(const SharedText& a, const SharedText& b) { return a.str() + b.str(); }
   friend std::string operator+(const SharedText& a, const std::string& b) { return a.str() + b; }
@@ -86,6 +88,8 @@ class SharedText {
     std::atomic<std::uint32_t> copies{1};
   };
 
+  // The text without a look at the empty one's storage.
+  std::string_view View() const { return held_ == nullptr ? std::string_view() : std::string_view(held_->text); }
   static const std::string& Empty() {
     static const std::string empty;
     return empty;

@@ -13,15 +13,15 @@ TTreeListNode* NodeOrder::First() const {
 // Looks outwards from where the node stood when last looked at.
 std::size_t NodeOrder::SlotOf(const TTreeListNode& node) {
   const auto& nodes = node.block_->nodes;
-  const std::size_t hint = std::min(node.slotHint_, nodes.size() - 1);
+  const std::size_t hint = std::min<std::size_t>(node.slotHint_, nodes.size() - 1);
   for (std::size_t distance = 0; distance < nodes.size(); ++distance) {
     if (distance <= hint && nodes[hint - distance].get() == &node) {
-      node.slotHint_ = hint - distance;
-      return node.slotHint_;
+      node.slotHint_ = static_cast<std::uint16_t>(hint - distance);
+      return hint - distance;
     }
     if (hint + distance < nodes.size() && nodes[hint + distance].get() == &node) {
-      node.slotHint_ = hint + distance;
-      return node.slotHint_;
+      node.slotHint_ = static_cast<std::uint16_t>(hint + distance);
+      return hint + distance;
     }
   }
   return nodes.size();  // not reached: the node is in its block
@@ -95,7 +95,7 @@ void NodeOrder::Insert(Place place, NodeOwner node) {
   }
   NodeBlock& block = *blocks_[place.block];
   node->block_ = &block;
-  node->slotHint_ = place.slot;
+  node->slotHint_ = static_cast<std::uint16_t>(place.slot);
   block.nodes.insert(block.nodes.begin() + static_cast<std::ptrdiff_t>(place.slot), std::move(node));
   ++size_;
   if (block.nodes.size() <= kMaxBlock) {
@@ -108,7 +108,7 @@ void NodeOrder::Insert(Place place, NodeOwner node) {
   block.nodes.erase(middle, block.nodes.end());
   for (std::size_t slot = 0; slot < second->nodes.size(); ++slot) {
     second->nodes[slot]->block_ = second.get();
-    second->nodes[slot]->slotHint_ = slot;
+    second->nodes[slot]->slotHint_ = static_cast<std::uint16_t>(slot);
   }
   blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(place.block + 1), std::move(second));
   Renumber(place.block + 1);
@@ -156,7 +156,7 @@ void NodeOrder::Assign(std::vector<NodeOwner> nodes) {
     block->nodes.reserve(kMaxBlock + 1);
     for (std::size_t i = start; i < end; ++i) {
       nodes[i]->block_ = block.get();
-      nodes[i]->slotHint_ = i - start;
+      nodes[i]->slotHint_ = static_cast<std::uint16_t>(i - start);
       block->nodes.push_back(std::move(nodes[i]));
     }
     blocks_.push_back(std::move(block));

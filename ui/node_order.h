@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -29,13 +30,16 @@ class TTreeListNode {
  private:
   friend class NodeOrder;
   friend class TTreeListBase;
-  static constexpr std::size_t kNotTouched = static_cast<std::size_t>(-1);
+  // Places among the nodes are 32-bit: a list holds fewer than 2^32 - 1
+  // nodes, as its rows would not fit in memory long before.
+  using Count = std::uint32_t;
+  static constexpr Count kNotTouched = static_cast<Count>(-1);
 
   NodeBlock* block_ = nullptr;
-  mutable std::size_t slotHint_ = 0;
-  std::size_t touchedSlot_ = kNotTouched;  // place in the tree's list of touched nodes
+  Count touchedSlot_ = kNotTouched;     // place in the tree's list of touched nodes
+  mutable Count shownIndex_ = 0;        // place among the shown rows, while some are hidden
+  mutable std::uint16_t slotHint_ = 0;  // a block holds at most kMaxBlock + 1 nodes, while it splits
   bool hidden_ = false;
-  mutable std::size_t shownIndex_ = 0;  // place among the shown rows, while some are hidden
 };
 
 using NodeOwner = std::unique_ptr<TTreeListNode>;
@@ -86,6 +90,7 @@ class NodeOrder {
  private:
   static constexpr std::size_t kMaxBlock = 256;
   static constexpr std::size_t kFilledBlock = kMaxBlock * 3 / 4;
+  static_assert(kMaxBlock < std::numeric_limits<decltype(TTreeListNode::slotHint_)>::max());
 
   static std::size_t SlotOf(const TTreeListNode& node);
   void Renumber(std::size_t fromBlock);

@@ -217,7 +217,7 @@ void TTreeListBase::CountShown() const {
   shown_.reserve(ShownCount());
   for (TTreeListNode* node = order_.First(); node != nullptr; node = order_.Next(*node)) {
     if (!node->hidden_) {
-      node->shownIndex_ = shown_.size();
+      node->shownIndex_ = static_cast<TTreeListNode::Count>(shown_.size());
       shown_.push_back(node);
     }
   }
@@ -508,7 +508,7 @@ void TTreeListBase::HeaderChanged() {
 void TTreeListBase::Touch(TTreeListNode& node) {
   // A node being freed is no longer in the order.
   if (inHeaderOrder_ && node.block_ != nullptr && node.touchedSlot_ == TTreeListNode::kNotTouched) {
-    node.touchedSlot_ = touched_.size();
+    node.touchedSlot_ = static_cast<TTreeListNode::Count>(touched_.size());
     touched_.push_back(&node);
   }
 }

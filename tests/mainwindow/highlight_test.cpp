@@ -313,3 +313,64 @@ TEST_F(HighlightTest, RowCommandsTreatAGoneRowAsOneWhoseProcessIsGone) {
 
 }  // namespace
 }  // namespace portolan::testing
+
+// ---- The queue of highlights -----------------------------------------------
+
+namespace portolan::testing {
+namespace {
+
+using Nodes = std::vector<const ui::TTreeListNode*>;
+
+Nodes EndDue(HighlightQueue& queue, std::uint64_t tick, std::uint64_t refresh) {
+  Nodes ended;
+  queue.EndDue(tick, refresh, [&ended](ui::TTreeListNode& node) { ended.push_back(&node); });
+  return ended;
+}
+
+Nodes Queued(const HighlightQueue& queue) {
+  Nodes queued;
+  queue.ForEach([&queued](const ui::TTreeListNode& node) { queued.push_back(&node); });
+  return queued;
+}
+
+// Highlights of one tick and refresh are kept together; each still ends by
+// its own place, due tick and refresh, and a forgotten one is passed over.
+TEST(HighlightQueueTest, HighlightsEndInOrderWhenDueAndForgottenOnesArePassedOver) {
+  ui::TTreeListNode a, b, c, d, e;
+  HighlightQueue queue;
+  const std::uint64_t first = queue.Push(a, 5, 1);
+  EXPECT_EQ(queue.Push(b, 5, 1), first + 1);
+  EXPECT_EQ(queue.Push(c, 7, 2), first + 2);
+  EXPECT_EQ(queue.Push(d, 7, 2), first + 3);
+  EXPECT_EQ(queue.Push(e, 9, 2), first + 4);
+  queue.Forget(first + 1);
+  queue.Forget(first + 3);
+  EXPECT_EQ(Queued(queue), (Nodes{&a, &c, &e}));
+
+  EXPECT_EQ(EndDue(queue, 6, 1), Nodes{});  // no later refresh merged yet
+  EXPECT_EQ(EndDue(queue, 6, 2), Nodes{&a});
+  EXPECT_EQ(EndDue(queue, 9, 2), Nodes{});
+  EXPECT_EQ(EndDue(queue, 9, 3), (Nodes{&c, &e}));
+  EXPECT_TRUE(queue.Empty());
+
+  queue.Forget(first);  // ended already: nothing
+  EXPECT_EQ(queue.Push(a, 20, 3), first + 5);
+  queue.Clear();
+  EXPECT_TRUE(queue.Empty());
+  EXPECT_EQ(queue.Push(b, 30, 4), first + 6);  // the cleared place is not given again
+}
+
+// A run whose every highlight was forgotten goes with them: the next
+// highlight ends by its own due tick.
+TEST(HighlightQueueTest, AForgottenRunDoesNotDecideTheNext) {
+  ui::TTreeListNode early, late;
+  HighlightQueue queue;
+  const std::uint64_t place = queue.Push(early, 1, 0);
+  queue.Push(late, 3, 0);
+  queue.Forget(place);
+  EXPECT_EQ(EndDue(queue, 2, 1), Nodes{});
+  EXPECT_EQ(EndDue(queue, 3, 1), Nodes{&late});
+}
+
+}  // namespace
+}  // namespace portolan::testing

@@ -15,7 +15,15 @@ class LinearEntryFinder final : public EntryFinder {
     udp_ = &udpTable;
   }
 
+  void Release() override {
+    tcp_ = nullptr;
+    udp_ = nullptr;
+  }
+
   File_Rec* FindTcp(const TMyRec& row) override {
+    if (tcp_ == nullptr) {
+      return nullptr;
+    }
     for (File_Rec& entry : *tcp_) {
       if (entry.Mark != kMarkMatched && entry.PID == row.PID && entry.LocalIP == row.LocalIP &&
           entry.LocalPort == row.LocalPort && entry.RemoteIP == row.RemoteIP &&
@@ -27,6 +35,9 @@ class LinearEntryFinder final : public EntryFinder {
   }
 
   File_Rec* FindUdp(const TMyRec& row) override {
+    if (udp_ == nullptr) {
+      return nullptr;
+    }
     for (File_Rec& entry : *udp_) {
       if (entry.Mark != kMarkMatched && entry.PID == row.PID && entry.LocalIP == row.LocalIP &&
           entry.LocalPort == row.LocalPort) {

@@ -5,6 +5,7 @@
 
 #include "tests/param_name.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -52,6 +53,33 @@ TEST_F(ListTest, TcpAndUdpRowsCopyTheirEntry) {
                       "100", "dns.exe", "C:\\Apps\\dns.exe", "App", "Maker", ""};
   EXPECT_EQ(rows[0], udpRow);  // sorted by process name
   EXPECT_EQ(rows[1], tcp);
+}
+
+// A row's protocol, state and mark are texts shared by all rows that hold
+// the same one, and an entry's mark by all matched entries; a state beyond
+// the twelve still shows its number.
+TEST_F(ListTest, RowsShareTheirProtocolStateAndMarkTexts) {
+  Fill({Tcp("1025", 5), Tcp("1026", 5)});
+  Refresh({Tcp("1025", 5), Tcp("1026", 5), Tcp("1027", 5), Tcp("1028", 5), Tcp("1029", 99)});
+
+  std::vector<TMyRec> rows = Rows();
+  ASSERT_EQ(rows.size(), 5U);
+  std::sort(rows.begin(), rows.end(), [](const TMyRec& a, const TMyRec& b) { return a.LocalPort < b.LocalPort; });
+  EXPECT_EQ(rows[4].State, "未知状态99");
+  EXPECT_EQ(rows[0].Mark, "");
+  EXPECT_EQ(rows[1].Mark, "");
+  for (std::size_t i = 2; i < 5; ++i) {
+    EXPECT_EQ(rows[i].Mark, "add") << "row " << i;
+  }
+  EXPECT_EQ(rows[0].State, "已建立");
+  for (std::size_t i = 1; i < 4; ++i) {
+    EXPECT_EQ(rows[i].Protocol.Identity(), rows[0].Protocol.Identity()) << "row " << i;
+    EXPECT_EQ(rows[i].State.Identity(), rows[0].State.Identity()) << "row " << i;
+  }
+  EXPECT_EQ(rows[3].Mark.Identity(), rows[2].Mark.Identity());
+  const FileTable& entries = form.LastSnapshot()->TcpTable;
+  EXPECT_EQ(entries[0].Mark, "ok");
+  EXPECT_EQ(entries[1].Mark.Identity(), entries[0].Mark.Identity());
 }
 
 struct DescriptionCase {

@@ -172,5 +172,37 @@ TEST_P(MergeAgainstReference, SameRowsOrderMarkersSelectionAndCounts) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MergeAgainstReference, ::testing::Range(1U, 9U));
 
+// The index is let go after each merge: a released finder finds nothing,
+// and one built again finds the new tables' entries.
+TEST(HashedEntryFinderTest, FindsNothingOnceReleasedAndAgainOnceReset) {
+  FileTable tcp{Tcp("80"), Tcp("443")};
+  FileTable udp{Udp("53")};
+  TMyRec tcpRow;
+  tcpRow.PID = "100";
+  tcpRow.LocalIP = "10.0.0.2";
+  tcpRow.LocalPort = "443";
+  tcpRow.RemoteIP = "10.0.0.9";
+  tcpRow.RemotePort = "443";
+  TMyRec udpRow = tcpRow;
+  udpRow.LocalPort = "53";
+  HashedEntryFinder finder;
+  finder.Reset(tcp, udp);
+  EXPECT_EQ(finder.FindTcp(tcpRow), &tcp[1]);
+  EXPECT_EQ(finder.FindUdp(udpRow), &udp[0]);
+
+  finder.Release();
+  EXPECT_EQ(finder.FindTcp(tcpRow), nullptr);
+  EXPECT_EQ(finder.FindUdp(udpRow), nullptr);
+  finder.AnticipateTcp(tcpRow);  // nothing to look ahead in
+  EXPECT_EQ(finder.FindTcp(tcpRow), nullptr);
+
+  FileTable nextTcp{Tcp("443"), Tcp("8080")};
+  FileTable nextUdp;
+  finder.Reset(nextTcp, nextUdp);
+  finder.AnticipateTcp(tcpRow);
+  EXPECT_EQ(finder.FindTcp(tcpRow), &nextTcp[0]);
+  EXPECT_EQ(finder.FindUdp(udpRow), nullptr);
+}
+
 }  // namespace
 }  // namespace portolan::testing
