@@ -110,61 +110,26 @@ test_packages() {
   done
 }
 
-# tests PRESET: its tests, their seconds kept in build/PRESET/test-seconds.
-tests() {
-  local start=$SECONDS
-  ctest --preset "$1" -j2
-  echo $((SECONDS - start)) >"build/$1/test-seconds"
-}
-
-# time_line PRESET: its build and test seconds, as the last lines show them.
-time_line() {
-  printf '%-13s build %4d s   test %4d s' "$1" "$(cat "build/$1/build-seconds")" "$(cat "build/$1/test-seconds")"
-}
-
-# The tests running aside (test_all's $aside, started as $aside_pid) waited
-# for, their output shown and their time kept; a failure ends the run.
-finish_aside() {
-  [ -n "$aside" ] || return 0
-  if ! wait "$aside_pid"; then
-    cat "build/$aside/test.log"
-    echo "== the tests of $aside failed" >&2
-    exit 1
-  fi
-  echo "== tests of $aside"
-  cat "build/$aside/test.log"
-  times+=("$(time_line "$aside")")
-  aside=""
-}
-
-# Every preset built and tested, then the packages. A Linux tree's tests run
-# while the next tree builds; Wine's tests run alone, since Wine starves its
-# new threads on a loaded machine.
+# Every preset built and tested, then the packages, one after another: on a
+# machine of two cores a tree's tests run beside the next tree's build made
+# both slower than the two in turn (measured: the sanitizer trees' tests
+# took three times as long and the build beside them twice).
 test_all() {
-  local preset start aside="" aside_pid=0 times=()
-  trap 'kill $(jobs -p) 2>/dev/null || true' EXIT  # tests left aside by a failed build
+  local preset start built times=()
   for preset in "${presets[@]}"; do
     echo "== $preset"
     start=$SECONDS
     build "$preset"
-    echo $((SECONDS - start)) >"build/$preset/build-seconds"
-    finish_aside
-    if [[ $preset == linux* ]]; then
-      tests "$preset" >"build/$preset/test.log" 2>&1 &
-      aside=$preset aside_pid=$!
-    else
-      echo "== tests of $preset"
-      tests "$preset"
-      times+=("$(time_line "$preset")")
-    fi
+    built=$SECONDS
+    ctest --preset "$preset" -j2
+    times+=("$(printf '%-13s build %4d s   test %4d s' "$preset" $((built - start)) $((SECONDS - built)))")
   done
-  finish_aside
   echo "== packages"
   start=$SECONDS
   make_packages
   test_packages
   times+=("$(printf '%-13s make and test %4d s' packages $((SECONDS - start)))")
-  echo "== time per preset (a Linux tree's tests ran beside the next tree's build)"
+  echo "== time per preset"
   printf '%s\n' "${times[@]}"
   echo "in all: $SECONDS s"
 }
