@@ -49,6 +49,11 @@ endfunction()
 # without.
 function(portolan_test_program target)
   portolan_executable(${target} ${ARGN})
+  portolan_test_code(${target})
+endfunction()
+
+# The compile flags of the tests' own code (see above).
+function(portolan_test_code target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Og)
   else()
@@ -61,12 +66,31 @@ function(portolan_test_program target)
   endif()
 endfunction()
 
+# GoogleTest's and gmock's headers, precompiled once for the test programs
+# of a tree (made by the first that needs them): each program compiles in
+# about 1.5 CPU seconds less.
+function(portolan_test_headers target)
+  if(NOT TARGET portolan_test_headers)
+    add_library(portolan_test_headers OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_headers.cpp)
+    portolan_target(portolan_test_headers)
+    portolan_test_code(portolan_test_headers)
+    target_link_libraries(portolan_test_headers PRIVATE GTest::gtest GTest::gmock)
+    target_precompile_headers(portolan_test_headers PRIVATE
+      <gtest/gtest.h> <gmock/gmock.h> <functional> <memory> <string> <string_view> <vector>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM portolan_test_headers)
+endfunction()
+
 # A GoogleTest program registered with CTest; under MinGW it runs in Wine,
-# inside the build tree's own prefix.
+# inside the build tree's own prefix. OWN_HEADERS: the program precompiles
+# headers of its own instead of the tests' shared ones.
 function(portolan_test target)
-  cmake_parse_arguments(arg "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(arg "OWN_HEADERS" "" "SOURCES;LIBS;LABELS" ${ARGN})
   portolan_test_program(${target} ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE ${arg_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(NOT arg_OWN_HEADERS)
+    portolan_test_headers(${target})
+  endif()
   add_test(NAME ${target} COMMAND ${target})
   set_tests_properties(${target} PROPERTIES LABELS "${arg_LABELS}" TIMEOUT 300)
   if(WIN32)
