@@ -7,6 +7,11 @@
 #include <memory>
 #include <string>
 
+#include <QApplication>
+#include <QEventLoop>
+#include <QObject>
+#include <QTimer>
+
 #include "bench/list/quiet_desktop.h"
 #include "mainwindow/form_portolan.h"
 #include "qt/desktop_icons.h"
@@ -44,5 +49,19 @@ struct QtBenchWindow {
   qt::PeerContext context{errors, menus, pictures};
   std::unique_ptr<qt::FormPeer> window;
 };
+
+// Runs the event loop until the window's refresh is over and painted.
+inline void RunUntilMerged(const TFormPortolan& form) {
+  QEventLoop loop;
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    if (!form.Refreshing()) {
+      loop.quit();
+    }
+  });
+  check.start(20);
+  loop.exec();
+  QApplication::processEvents();
+}
 
 }  // namespace portolan::bench

@@ -105,20 +105,6 @@ class TimedApplication final : public QApplication {
   Clock::duration longest_{};
 };
 
-// Runs the event loop until the window's refresh is over and painted.
-void RunUntilMerged(const TFormPortolan& form) {
-  QEventLoop loop;
-  QTimer check;
-  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-    if (!form.Refreshing()) {
-      loop.quit();
-    }
-  });
-  check.start(20);
-  loop.exec();
-  QApplication::processEvents();
-}
-
 void Print(const std::string& name, double value, const char* unit) {
   std::printf("%s: %.3f %s\n", name.c_str(), value, unit);
   std::fflush(stdout);

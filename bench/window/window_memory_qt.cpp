@@ -114,20 +114,6 @@ class GeneratedSnapshots final : public SnapshotMaker {
   SnapshotSources sources_{std::make_unique<Borrowed>(Rows), std::make_unique<NoPrivilege>()};
 };
 
-// Runs the event loop until the window's refresh is over and painted.
-void RunUntilMerged(const TFormPortolan& form) {
-  QEventLoop loop;
-  QTimer check;
-  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-    if (!form.Refreshing()) {
-      loop.quit();
-    }
-  });
-  check.start(20);
-  loop.exec();
-  QApplication::processEvents();
-}
-
 // The process's resident memory in bytes, from the kernel's status file.
 double ResidentBytes() {
   std::ifstream status("/proc/self/status");
