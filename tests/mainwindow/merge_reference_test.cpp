@@ -117,6 +117,12 @@ void ExpectSame(const Pair& pair, int step) {
   EXPECT_EQ(pair.fast.LastSnapshot()->UdpTable, pair.reference.LastSnapshot()->UdpTable);
 }
 
+// The ticks of the highlight timer that a highlight lasts at least.
+int HighlightTicks(const TFormPortolan& form) {
+  const int interval = std::max(form.TimerHighlight.Interval(), 1);
+  return (form.FHighlightTime + interval - 1) / interval;
+}
+
 class MergeAgainstReference : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(MergeAgainstReference, SameRowsOrderMarkersSelectionAndCounts) {
@@ -161,6 +167,17 @@ TEST_P(MergeAgainstReference, SameRowsOrderMarkersSelectionAndCounts) {
       if (!tcp.empty()) {
         tcp.push_back(tcp[at]);
       }
+    }
+    if (generator.Chance(25)) {
+      // Time passes: some highlights fade and the rows of gone endpoints
+      // leave, as they do between refreshes. Without it the gone rows pile
+      // up, and the lists are mostly old red rows.
+      const int ticks = static_cast<int>(generator.Below(static_cast<std::size_t>(HighlightTicks(pair.fast)) + 1));
+      pair.Both([&](TFormPortolan& form) {
+        for (int i = 0; i < ticks; ++i) {
+          form.TimerHighlight.Tick();
+        }
+      });
     }
     tcp = generator.Chance(3) ? FileTable{} : generator.Next(tcp, true);
     udp = generator.Next(udp, false);

@@ -628,6 +628,11 @@ class TreeListModel : public TreeList, public ::testing::WithParamInterface<Mode
     ASSERT_EQ(tree.TotalCount(), model.size()) << "step " << step;
     const Node* node = tree.GetFirst();
     for (std::size_t i = 0; i < model.size(); ++i, node = tree.GetNextSibling(node)) {
+      // Checked plainly first: the assertions cost more than the list, and
+      // this runs for every row after every step.
+      if (node == model[i] && tree.Index(node) == i && tree.NodeAt(i) == node) {
+        continue;
+      }
       ASSERT_EQ(node, model[i]) << "step " << step << ", row " << i;
       ASSERT_EQ(tree.Index(node), i) << "step " << step;
       ASSERT_EQ(tree.NodeAt(i), node) << "step " << step << ", row " << i;
