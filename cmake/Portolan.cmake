@@ -83,18 +83,38 @@ endfunction()
 
 # A GoogleTest program registered with CTest; under MinGW it runs in Wine,
 # inside the build tree's own prefix. OWN_HEADERS: the program precompiles
-# headers of its own instead of the tests' shared ones.
+# headers of its own instead of the tests' shared ones. SHARDS n: its tests
+# are dealt out to n runs of it (target.1of2, ...), which CTest runs side by
+# side, for a program much longer than the others that would run alone at
+# the end.
 function(portolan_test target)
-  cmake_parse_arguments(arg "OWN_HEADERS" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(arg "OWN_HEADERS" "SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
   portolan_test_program(${target} ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE ${arg_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(NOT arg_OWN_HEADERS)
     portolan_test_headers(${target})
   endif()
-  add_test(NAME ${target} COMMAND ${target})
-  set_tests_properties(${target} PROPERTIES LABELS "${arg_LABELS}" TIMEOUT 300)
+  set(environment "")
   if(WIN32)
-    set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED wine
-      ENVIRONMENT PORTOLAN_WINEPREFIX=${PORTOLAN_WINEPREFIX})
+    list(APPEND environment PORTOLAN_WINEPREFIX=${PORTOLAN_WINEPREFIX})
+  endif()
+  if(NOT arg_SHARDS)
+    set(runs ${target})
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}")
+  else()
+    set(runs "")
+    foreach(shard RANGE 1 ${arg_SHARDS})
+      set(run ${target}.${shard}of${arg_SHARDS})
+      math(EXPR index "${shard} - 1")
+      set(shard_environment ${environment} GTEST_TOTAL_SHARDS=${arg_SHARDS} GTEST_SHARD_INDEX=${index})
+      add_test(NAME ${run} COMMAND ${target})
+      set_tests_properties(${run} PROPERTIES ENVIRONMENT "${shard_environment}")
+      list(APPEND runs ${run})
+    endforeach()
+  endif()
+  set_tests_properties(${runs} PROPERTIES LABELS "${arg_LABELS}" TIMEOUT 300)
+  if(WIN32)
+    set_tests_properties(${runs} PROPERTIES FIXTURES_REQUIRED wine)
   endif()
 endfunction()
