@@ -25,10 +25,12 @@ package_tools=(dpkg-dev lintian desktop-file-utils appstream wixl msitools)
 # own dependency list instead of running the preprocessor again: the two
 # Windows trees compile the same sources with the same flags, so the second
 # takes the first's objects, and a first compile costs hardly more than
-# without ccache.
+# without ccache. It caches compiles that read a precompiled header only
+# when told that no file's meaning hangs on the time of its compile.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

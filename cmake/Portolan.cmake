@@ -27,6 +27,16 @@ function(portolan_target target)
   endif()
 endfunction()
 
+# The standard headers most of a library's files read, and the system
+# headers named, precompiled once for the library: they are most of what
+# each small file compiles. A file sees them even where it does not include
+# them, so the trees that build without precompiled headers (the sanitizer
+# trees of threads and of fuzzing) find a file that forgets one.
+function(portolan_library_headers target)
+  target_precompile_headers(${target} PRIVATE
+    <algorithm> <cstdint> <functional> <memory> <optional> <string> <string_view> <vector> ${ARGN})
+endfunction()
+
 # A program that needs no DLL of the toolchain beside it.
 function(portolan_executable target)
   add_executable(${target} ${ARGN})
