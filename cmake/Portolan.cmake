@@ -27,14 +27,17 @@ function(portolan_target target)
   endif()
 endfunction()
 
-# The standard headers most of a library's files read, and the system
-# headers named, precompiled once for the library: they are most of what
-# each small file compiles. A file sees them even where it does not include
-# them, so the trees that build without precompiled headers (the sanitizer
-# trees of threads and of fuzzing) find a file that forgets one.
+# The standard headers most of our files read, in every set of precompiled
+# headers.
+set(PORTOLAN_STANDARD_HEADERS <algorithm> <cstdint> <functional> <memory> <optional> <string> <string_view> <vector>)
+
+# The standard headers and the system headers named, precompiled once for a
+# library: they are most of what each small file compiles. A file sees them
+# even where it does not include them, so the trees that build without
+# precompiled headers (the sanitizer trees of threads and of fuzzing) find
+# a file that forgets one.
 function(portolan_library_headers target)
-  target_precompile_headers(${target} PRIVATE
-    <algorithm> <cstdint> <functional> <memory> <optional> <string> <string_view> <vector> ${ARGN})
+  target_precompile_headers(${target} PRIVATE ${PORTOLAN_STANDARD_HEADERS} ${ARGN})
 endfunction()
 
 # A program that needs no DLL of the toolchain beside it.
@@ -85,8 +88,7 @@ function(portolan_test_headers target)
     portolan_target(portolan_test_headers)
     portolan_test_code(portolan_test_headers)
     target_link_libraries(portolan_test_headers PRIVATE GTest::gtest GTest::gmock)
-    target_precompile_headers(portolan_test_headers PRIVATE
-      <gtest/gtest.h> <gmock/gmock.h> <functional> <memory> <string> <string_view> <vector>)
+    target_precompile_headers(portolan_test_headers PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${PORTOLAN_STANDARD_HEADERS})
   endif()
   target_precompile_headers(${target} REUSE_FROM portolan_test_headers)
 endfunction()
@@ -104,27 +106,23 @@ function(portolan_test target)
   if(NOT arg_OWN_HEADERS)
     portolan_test_headers(${target})
   endif()
-  set(environment "")
-  if(WIN32)
-    list(APPEND environment PORTOLAN_WINEPREFIX=${PORTOLAN_WINEPREFIX})
-  endif()
   if(NOT arg_SHARDS)
-    set(runs ${target})
-    add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}")
-  else()
-    set(runs "")
-    foreach(shard RANGE 1 ${arg_SHARDS})
+    set(arg_SHARDS 1)
+  endif()
+  foreach(shard RANGE 1 ${arg_SHARDS})
+    set(run ${target})
+    set(environment "")
+    if(arg_SHARDS GREATER 1)
       set(run ${target}.${shard}of${arg_SHARDS})
       math(EXPR index "${shard} - 1")
-      set(shard_environment ${environment} GTEST_TOTAL_SHARDS=${arg_SHARDS} GTEST_SHARD_INDEX=${index})
-      add_test(NAME ${run} COMMAND ${target})
-      set_tests_properties(${run} PROPERTIES ENVIRONMENT "${shard_environment}")
-      list(APPEND runs ${run})
-    endforeach()
-  endif()
-  set_tests_properties(${runs} PROPERTIES LABELS "${arg_LABELS}" TIMEOUT 300)
-  if(WIN32)
-    set_tests_properties(${runs} PROPERTIES FIXTURES_REQUIRED wine)
-  endif()
+      list(APPEND environment GTEST_TOTAL_SHARDS=${arg_SHARDS} GTEST_SHARD_INDEX=${index})
+    endif()
+    add_test(NAME ${run} COMMAND ${target})
+    set_tests_properties(${run} PROPERTIES LABELS "${arg_LABELS}" TIMEOUT 300)
+    if(WIN32)
+      list(APPEND environment PORTOLAN_WINEPREFIX=${PORTOLAN_WINEPREFIX})
+      set_tests_properties(${run} PROPERTIES FIXTURES_REQUIRED wine)
+    endif()
+    set_tests_properties(${run} PROPERTIES ENVIRONMENT "${environment}")
+  endforeach()
 endfunction()

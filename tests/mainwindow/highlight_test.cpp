@@ -35,7 +35,7 @@ class HighlightTest : public ListTest {
     return kinds;
   }
   // The ticks a highlight lasts at least.
-  int Ticks() const { return (form.FHighlightTime + form.TimerHighlight.Interval() - 1) / form.TimerHighlight.Interval(); }
+  int Ticks() const { return HighlightTicks(form); }
   void Tick(int times) {
     for (int i = 0; i < times; ++i) {
       form.TimerHighlight.Tick();

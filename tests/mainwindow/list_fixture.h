@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,6 +69,12 @@ inline ui::TTreeListNode* NodeAt(const TFormPortolan& form, std::size_t index) {
     node = form.VTS.GetNextSibling(node);
   }
   return node;
+}
+
+// The ticks of the highlight timer that a highlight lasts at least.
+inline int HighlightTicks(const TFormPortolan& form) {
+  const int interval = std::max(form.TimerHighlight.Interval(), 1);
+  return (form.FHighlightTime + interval - 1) / interval;
 }
 
 // A window over its own fake desktop. Highlighted changes start off, as if

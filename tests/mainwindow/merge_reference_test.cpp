@@ -117,12 +117,6 @@ void ExpectSame(const Pair& pair, int step) {
   EXPECT_EQ(pair.fast.LastSnapshot()->UdpTable, pair.reference.LastSnapshot()->UdpTable);
 }
 
-// The ticks of the highlight timer that a highlight lasts at least.
-int HighlightTicks(const TFormPortolan& form) {
-  const int interval = std::max(form.TimerHighlight.Interval(), 1);
-  return (form.FHighlightTime + interval - 1) / interval;
-}
-
 class MergeAgainstReference : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(MergeAgainstReference, SameRowsOrderMarkersSelectionAndCounts) {
